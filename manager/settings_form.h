@@ -1,8 +1,12 @@
-// Between the settings map and the settings tool's controls: what the controls show for a map,
-// and what a save puts into the map.
+// Between "Settings.ini", the settings map and the settings tool's controls: the map read when
+// the dialog opens, what the controls show for it, and what a save puts into it.
 #pragma once
 #include "core/ini_file.h"
 #include "manager/display_mode_list.h"
+
+// Fills settings from the file at path. False, said on standard error with the working folder,
+// when the file is there but cannot be read: saving that map would lose the file's settings.
+bool ReadSettingsFile(Tamrik::IniMap& settings, const char* path);
 
 struct ControlStates {
     bool openGL = false;
