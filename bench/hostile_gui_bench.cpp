@@ -1,12 +1,12 @@
-// Hostile GUIs with the program's real bounds and the log on, each in a child process of its own
-// so that its peak resident memory is its own: the build, then rounds of a mouse move, a press and
-// a release, each timed in process CPU time. Counters per case: the time to read the file and to
-// build from it, the worst event's time, both against a reference measured in the same run (a
-// press whose handler runs 50 M plain instructions), the log's bytes (worst span and whole run)
-// and the peak resident memory. targets_met is 0, with a line on standard error, when a case
-// misses one of the targets: every event within 1.5 times the reference, the build (beyond
-// reading the file) within 10 times, under 512 MiB resident, the log under 1 MiB per span and
-// 64 MiB in all, and a legal handler run whole.
+// Hostile GUIs with the program's real bounds and the log on (some also with it off), each in a
+// child process of its own so that its peak resident memory is its own: the build, then rounds of
+// a mouse move, a press and a release, each timed in process CPU time. Counters per case: the
+// time to read the file and to build from it, the worst event's time, both against a reference
+// measured in the same run (a press whose handler runs 50 M plain instructions), the log's bytes
+// (worst span and whole run) and the peak resident memory. targets_met is 0, with a line on
+// standard error, when a case misses one of the targets: every event within 1.5 times the
+// reference, the build (beyond reading the file) within 10 times, under 512 MiB resident, the log
+// under 1 MiB per span and 64 MiB in all, and a legal handler run whole.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -56,6 +56,7 @@ struct Case {
     std::function<std::string()> xml;
     // A handler that must run whole: no bound is hit.
     bool legal = false;
+    bool logOff = false;
 };
 
 // What a child sends back.
@@ -114,6 +115,10 @@ std::vector<Case> Cases()
     const std::vector<HostileGui> hostile = HostileGuis(true);
     for (size_t i = 0; i < hostile.size(); ++i)
         cases.push_back({hostile[i].name, 5, nullptr, [i] { return HostileGuis(true)[i].xml; }});
+    for (size_t i = 0; i < hostile.size(); ++i)
+        if (hostile[i].alsoWithTheLogOff)
+            cases.push_back({std::string(hostile[i].name) + " (log off)", 5, nullptr,
+                             [i] { return HostileGuis(true)[i].xml; }, false, true});
     cases.push_back({"a reader's tree of 6 million empty elements", 1, WriteSixMillionEmptyElements, nullptr});
     cases.push_back({"a move handler that logs 1 MB on every pass, over 100 passes", 100, nullptr,
                      [] { return LogsALongNameOnEveryMove(16); }});
@@ -162,7 +167,7 @@ Measures Measure(const Case& hostile)
 {
     Measures m;
     CWin32System system;
-    (*system.settings)["Game"]["Log"] = "true";
+    (*system.settings)["Game"]["Log"] = hostile.logOff ? "false" : "true";
     system.mainWindow->width = 800;
     system.mainWindow->height = 600;
     CGUI gui(&system);

@@ -61,8 +61,10 @@ bool CGUI::GetActive()
 
 void CGUI::BringToFront(CWindow* window)
 {
-    // One step, done whatever the count says; the walks that call it stop on the answer.
-    static_cast<void>(system->ChargeWork(WINDOW_VISIT_UNITS));
+    // One step, done whatever the count says; the walks that call it stop on the answer. A window
+    // behind others leaves its place in the list, whose neighbours may each miss the cache.
+    const bool inFront = !windows.empty() && windows.back() == window;
+    static_cast<void>(system->ChargeWork(inFront ? WINDOW_VISIT_UNITS : WINDOW_RAISE_UNITS));
     if (!window->listed) {
         AddWindow(window);
         return;

@@ -21,6 +21,10 @@ void SetTextColor(CWindow* w, unsigned char r, unsigned char g, unsigned char b)
 void SetSize(CWindow* w, int width, int height) { w->CWindow::SetSize(width, height); }
 void Stretch(CWindow* w, int dw, int dh) { w->CWindow::Stretch(dw, dh); }
 
+// A call that reaches a window: among many, its registry entry, the window and the pages they lie
+// in may each miss the cache, which costs as much as a hundred plain instructions.
+constexpr WorkUnits WINDOW_CALL_UNITS = PLAIN_CALL_UNITS + 160;
+
 } // namespace
 
 std::span<const ExportRow> GUIExports()
@@ -28,31 +32,31 @@ std::span<const ExportRow> GUIExports()
     static constexpr ExportRow rows[] = {
         Export<&CGUI::SetActive>("?SetActive@CGUI@Tamrik@@QAEX_N@Z", PLAIN_CALL_UNITS),
         Export<&CGUI::GetActive>("?GetActive@CGUI@Tamrik@@QAE_NXZ", PLAIN_CALL_UNITS),
-        Export<&CWindow::IsVisible>("?IsVisible@CWindow@CGUI@Tamrik@@QAE_NXZ", PLAIN_CALL_UNITS),
-        Export<&CWindow::IsDraggable>("?IsDraggable@CWindow@CGUI@Tamrik@@QAE_NXZ", PLAIN_CALL_UNITS),
+        Export<&CWindow::IsVisible>("?IsVisible@CWindow@CGUI@Tamrik@@QAE_NXZ", WINDOW_CALL_UNITS),
+        Export<&CWindow::IsDraggable>("?IsDraggable@CWindow@CGUI@Tamrik@@QAE_NXZ", WINDOW_CALL_UNITS),
         Export<&SetDraggable>(
-            "?SetDraggable@CWindow@CGUI@Tamrik@@UAEX_N@Z", PLAIN_CALL_UNITS),
+            "?SetDraggable@CWindow@CGUI@Tamrik@@UAEX_N@Z", WINDOW_CALL_UNITS),
         Export<&SetCString>(
-            "?SetText@CWindow@CGUI@Tamrik@@UAEXPBD@Z", PLAIN_CALL_UNITS),
+            "?SetText@CWindow@CGUI@Tamrik@@UAEXPBD@Z", WINDOW_CALL_UNITS),
         Export<&SetString>(
-            "?SetText@CWindow@CGUI@Tamrik@@UAEXABV?$basic_string@DU?$char_traits@D@std@@V?$allocator@D@2@@std@@@Z", PLAIN_CALL_UNITS),
+            "?SetText@CWindow@CGUI@Tamrik@@UAEXABV?$basic_string@DU?$char_traits@D@std@@V?$allocator@D@2@@std@@@Z", WINDOW_CALL_UNITS),
         Export<&CWindow::GetText>(
-            "?GetText@CWindow@CGUI@Tamrik@@QAEABV?$basic_string@DU?$char_traits@D@std@@V?$allocator@D@2@@std@@XZ", PLAIN_CALL_UNITS),
+            "?GetText@CWindow@CGUI@Tamrik@@QAEABV?$basic_string@DU?$char_traits@D@std@@V?$allocator@D@2@@std@@XZ", WINDOW_CALL_UNITS),
         Export<&SetTextLayout>(
-            "?SetTextLayout@CWindow@CGUI@Tamrik@@UAEXH@Z", PLAIN_CALL_UNITS),
-        Export<&CWindow::GetTextLayout>("?GetTextLayout@CWindow@CGUI@Tamrik@@QAEHXZ", PLAIN_CALL_UNITS),
-        Export<&SetTextColor>("?SetTextColor@CWindow@CGUI@Tamrik@@UAEXEEE@Z", PLAIN_CALL_UNITS),
-        Export<&CWindow::GetTextColor>("?GetTextColor@CWindow@CGUI@Tamrik@@QAEPBEXZ", PLAIN_CALL_UNITS),
-        Export<&CWindow::SetVisible>("?SetVisible@CWindow@CGUI@Tamrik@@QAEX_N@Z", PLAIN_CALL_UNITS),
-        Export<&CWindow::SetPosition>("?SetPosition@CWindow@CGUI@Tamrik@@QAEXHH@Z", PLAIN_CALL_UNITS),
-        Export<&CWindow::Translate>("?Translate@CWindow@CGUI@Tamrik@@QAEXHH@Z", PLAIN_CALL_UNITS),
+            "?SetTextLayout@CWindow@CGUI@Tamrik@@UAEXH@Z", WINDOW_CALL_UNITS),
+        Export<&CWindow::GetTextLayout>("?GetTextLayout@CWindow@CGUI@Tamrik@@QAEHXZ", WINDOW_CALL_UNITS),
+        Export<&SetTextColor>("?SetTextColor@CWindow@CGUI@Tamrik@@UAEXEEE@Z", WINDOW_CALL_UNITS),
+        Export<&CWindow::GetTextColor>("?GetTextColor@CWindow@CGUI@Tamrik@@QAEPBEXZ", WINDOW_CALL_UNITS),
+        Export<&CWindow::SetVisible>("?SetVisible@CWindow@CGUI@Tamrik@@QAEX_N@Z", WINDOW_CALL_UNITS),
+        Export<&CWindow::SetPosition>("?SetPosition@CWindow@CGUI@Tamrik@@QAEXHH@Z", WINDOW_CALL_UNITS),
+        Export<&CWindow::Translate>("?Translate@CWindow@CGUI@Tamrik@@QAEXHH@Z", WINDOW_CALL_UNITS),
         Export<&SetSize>(
-            "?SetSize@CWindow@CGUI@Tamrik@@UAEXHH@Z", PLAIN_CALL_UNITS),
+            "?SetSize@CWindow@CGUI@Tamrik@@UAEXHH@Z", WINDOW_CALL_UNITS),
         Export<&Stretch>(
-            "?Stretch@CWindow@CGUI@Tamrik@@UAEXHH@Z", PLAIN_CALL_UNITS),
-        Export<&CGUI::CCheckBox::IsChecked, CWindow>("?IsChecked@CCheckBox@CGUI@Tamrik@@QAE_NXZ", PLAIN_CALL_UNITS),
+            "?Stretch@CWindow@CGUI@Tamrik@@UAEXHH@Z", WINDOW_CALL_UNITS),
+        Export<&CGUI::CCheckBox::IsChecked, CWindow>("?IsChecked@CCheckBox@CGUI@Tamrik@@QAE_NXZ", WINDOW_CALL_UNITS),
         Export<&CGUI::CRadioButtonGroup::GetCheckedIndex, CWindow>(
-            "?GetCheckedIndex@CRadioButtonGroup@CGUI@Tamrik@@QAEHXZ", PLAIN_CALL_UNITS),
+            "?GetCheckedIndex@CRadioButtonGroup@CGUI@Tamrik@@QAEHXZ", WINDOW_CALL_UNITS),
     };
     return rows;
 }

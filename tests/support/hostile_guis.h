@@ -218,15 +218,16 @@ inline std::string GetsEveryTextThenTheLastForever(int labels)
     return h.Invoke().Jump(last).Text();
 }
 
-// count labels named by their index in four bytes from 'A' to '`', the last one 'A' to 'P'.
-inline std::string LabelsWithShortNames(int count)
+// count labels (or other elements) named by their index in four bytes from 'A' to '`', the last
+// one 'A' to 'P'.
+inline std::string LabelsWithShortNames(int count, const std::string& element = "label")
 {
     std::string xml;
     xml.reserve(20 * static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         const char name[] = {static_cast<char>('A' + (i & 31)), static_cast<char>('A' + (i >> 5 & 31)),
                              static_cast<char>('A' + (i >> 10 & 31)), static_cast<char>('A' + (i >> 15 & 15)), 0};
-        xml += "<label name=\"" + std::string(name) + "\"/>";
+        xml += "<" + element + " name=\"" + std::string(name) + "\"/>";
     }
     return xml;
 }
@@ -281,6 +282,31 @@ inline std::string LooksUpRandomUnknownNames()
     return RandomUnknownName(h).Code("ndsa r1 r5").Jump(loop).Text();
 }
 
+// Sets up RandomWindowCall: method found on "AAAA", the first of LabelsWithShortNames(count)
+// (r4, r6), the generator seeded (r14 to r16, r22), r27 and r28 the index's mask and count.
+inline HandlerText& SeedRandomWindows(HandlerText& h, const std::string& method, int count, uint32_t seed)
+{
+    SeedRandomNames(h.Find(method, "AAAA"), seed);
+    return SetLarge(SetLarge(h, "r27", 0xFFFFF), "r28", static_cast<uint32_t>(count));
+}
+
+// Calls the method on the generator's next window (r1, r3, r7 used): one far from the last.
+inline HandlerText& RandomWindowCall(HandlerText& h, const std::vector<int>& args = {})
+{
+    h.Code({"mul r14 r15 r14", "add r14 r16 r14", "rsh r14 r22 r3", "and r3 r27 r3", "mod r3 r28 r3", "add r6 r3 r7"});
+    for (auto a = args.rbegin(); a != args.rend(); ++a)
+        h.Code({"set r1 " + std::to_string(*a), "push r1"});
+    return h.Code({"nlthis r7", "ncall r4"});
+}
+
+// Calls method on a pseudo-random one of LabelsWithShortNames(count) without end.
+inline std::string CallsOnRandomWindows(const std::string& method, int count, const std::vector<int>& args = {})
+{
+    HandlerText h;
+    const uint32_t loop = SeedRandomWindows(h, method, count, 9).Here();
+    return RandomWindowCall(h, args).Jump(loop).Text();
+}
+
 // A label with the given focus handler, whose only shown window lies 11 levels down: it is
 // built, and the handler runs, after a broom's windows.
 inline std::string FocusHandlerBelowABroom(const std::string& handler)
@@ -307,6 +333,8 @@ struct HostileGui {
     std::string xml;
     // A build whose handler runs into the bound: that handler is switched off.
     bool buildBlamesAHandler = false;
+    // Its calls are charged less for the log's lines with the log off: the bench runs it both ways.
+    bool alsoWithTheLogOff = false;
 };
 
 // The hostile GUIs at the sizes that froze the program before its work was counted (full), or
@@ -379,6 +407,19 @@ inline std::vector<HostileGui> HostileGuis(bool full = false)
                           "</radiobuttongroup>")},
         {"shown labels under a deep chain whose end's focus handler comes and goes", Trigger::Build,
          FocusHandlersComingAndGoingUnderADeepChain(full ? 120000 : 2000, full ? 15000 : 50)},
+        {"a release handler that asks random windows among many whether they are shown", Trigger::Press,
+         HostileLabel(Event("OnMouseButtonUp", CallsOnRandomWindows(exports::IS_VISIBLE, full ? 131072 : 1000)),
+                      LabelsWithShortNames(full ? 131072 : 1000)),
+         false, true},
+        {"a release handler that shows random windows among many", Trigger::Press,
+         HostileLabel(Event("OnMouseButtonUp", CallsOnRandomWindows(exports::SET_VISIBLE, full ? 200000 : 1000, {1})),
+                      LabelsWithShortNames(full ? 200000 : 1000)),
+         false, true},
+        {"a focus handler of the build that shows random windows among many", Trigger::Build,
+         "<gui>" + LabelsWithShortNames(full ? 200000 : 1000) + "<label>" +
+             Event(focus, CallsOnRandomWindows(exports::SET_VISIBLE, full ? 200000 : 1000, {1})) +
+             "<label visible=\"true\"/></label></gui>",
+         true, true},
     };
 }
 

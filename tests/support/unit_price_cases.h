@@ -5,6 +5,7 @@
 #pragma once
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -465,6 +466,42 @@ inline std::vector<UnitPriceCase> UnitPriceCases(double scale = 1.0)
              "<gui><radiobuttongroup name=\"g\">" + Repeat("<dialog/>", b.Count(120000)) + "</radiobuttongroup></gui>",
              "g", {}, 20)
         .name += " (dialogs)";
+    // Calls on a pseudo-random one of as many top-level windows as the file holds (200,000 labels;
+    // fewer check boxes and radio-button groups for their own methods): each window lies far from
+    // the last one called.
+    const struct {
+        const char* name;
+        const char* element;
+        std::vector<int> args;
+    } spreadCalls[] = {
+        {exports::IS_VISIBLE, "label", {}},
+        {exports::IS_DRAGGABLE, "label", {}},
+        {exports::SET_DRAGGABLE, "label", {1}},
+        {exports::SET_TEXT_LAYOUT, "label", {4}},
+        {exports::GET_TEXT_LAYOUT, "label", {}},
+        {exports::SET_TEXT_COLOR, "label", {1, 2, 3}},
+        {exports::SET_SIZE, "label", {10, 10}},
+        {exports::STRETCH, "label", {1, 1}},
+        {exports::SET_VISIBLE, "label", {1}},
+        {exports::SET_VISIBLE, "label", {0}},
+        {exports::SET_POSITION, "label", {100, 100}},
+        {exports::TRANSLATE, "label", {1, 1}},
+        {exports::IS_CHECKED, "checkbox", {}},
+        {exports::GET_CHECKED_INDEX, "radiobuttongroup", {}},
+    };
+    for (const auto& m : spreadCalls) {
+        const std::string name = m.name;
+        const std::vector<int> args = m.args;
+        const int windows = std::min(200000, static_cast<int>(((4 << 20) - 16) / (std::strlen(m.element) + 15)));
+        const int spread = b.Count(windows);
+        std::string variant = " (random windows among " + std::to_string(windows);
+        if (name == exports::SET_VISIBLE)
+            variant += args[0] ? ", shown" : ", hidden";
+        b.Add(name, "<gui>" + LabelsWithShortNames(spread, m.element) + "</gui>",
+              [name, spread](HandlerText& h) { SeedRandomWindows(h, name, spread, 13); },
+              [args](HandlerText& h) { RandomWindowCall(h, args); }, 200000)
+            .name += variant + ")";
+    }
     return b.cases;
 }
 
