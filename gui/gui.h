@@ -68,7 +68,6 @@ public:
     static constexpr WorkUnits WINDOW_MOVE_UNITS = 40;     // a window moved
     static constexpr WorkUnits FOCUS_STEP_UNITS = 16;      // a window notified or passed on a focus walk
     static constexpr WorkUnits FOCUS_LOOKUP_UNITS = 32;    // a step up of the search for a focus ancestor
-    static constexpr WorkUnits CHILD_CHECK_UNITS = 1;      // a child passed on the search for the checked one
     // A window made, with its registry entry: as much as its memory, so that the build's budget
     // also bounds what the windows take.
     static constexpr WorkUnits WINDOW_CREATE_UNITS = 512;

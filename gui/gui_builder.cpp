@@ -118,7 +118,7 @@ CGUI::CWindow* CGUI::CreateWindowFromXML(CXMLNode* element, CWindow* parent)
     } else if (kind == "radiobuttongroup") {
         window = new CRadioButtonGroup(this);
     } else if (kind == "radiobutton") {
-        window = new CRadioButton(this);
+        window = new CRadioButton(this, parent ? static_cast<int>(parent->children.size()) : 0);
     } else {
         if (kind == "event")
             AssembleEvent(element, parent);

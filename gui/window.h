@@ -97,7 +97,7 @@ public:
     bool draggable = false;
     CWindow* parent = nullptr;      // not owned
     std::vector<CWindow*> children; // owned, in creation order
-    CRadioButton* checkedRadio = nullptr; // the checked radio button among the children, not owned
+    int checkedIndex = -1;          // the checked radio button's place among the children, -1 for none
     CGUI* owner;                    // not owned
 
 protected:

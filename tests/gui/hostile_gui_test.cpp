@@ -226,9 +226,6 @@ TEST(HostileGUIs, EveryWalkIsChargedForEachWindowItTouches)
         {"a hit test that finds the last of the shown children",
          [&](int n) { return "<gui><label name=\"w\"" + shown + ">" + Labels(n, shown) + "</label></gui>"; },
          [](Built& b) { EXPECT_NE(b.gui.HitTest(), nullptr); }},
-        {"a checked index asked of a group of plain children",
-         [](int n) { return "<gui><radiobuttongroup name=\"g\">" + Labels(n) + "</radiobuttongroup></gui>"; },
-         [](Built& b) { EXPECT_EQ(dynamic_cast<CGUI::CRadioButtonGroup*>(Named(b, "g"))->GetCheckedIndex(), -1); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -251,6 +248,24 @@ TEST(HostileGUIs, EveryWalkIsChargedForEachWindowItTouches)
                       b.gui.Build(document.root);
                   }); },
                   4);
+    // GetCheckedIndex looks at no child: the same units whatever the group holds and whichever
+    // child was clicked.
+    auto checkedIndex = [](int before, int after, bool clicked) {
+        return UnitsOf("<gui><radiobuttongroup name=\"g\">" + Labels(before) + "<radiobutton name=\"r\"/>" +
+                           Labels(after) + "</radiobuttongroup></gui>",
+                       [&](Built& b) {
+                           if (clicked)
+                               Named(b, "r")->OnMouseButtonUp(0, 0);
+                           EXPECT_EQ(dynamic_cast<CGUI::CRadioButtonGroup*>(Named(b, "g"))->GetCheckedIndex(),
+                                     clicked ? before : -1);
+                       });
+    };
+    const struct {
+        int before, after;
+        bool clicked;
+    } groups[] = {{0, 0, true}, {0, 100, false}, {0, 100, true}, {100, 0, true}};
+    for (const auto& g : groups)
+        EXPECT_EQ(checkedIndex(g.before, g.after, g.clicked), checkedIndex(0, 0, false)) << g.before << " " << g.after;
 }
 
 TEST(HostileGUIs, AHandlerRunInsideACallCostsTheRunItPutsAsideAndItsOwnLoad)

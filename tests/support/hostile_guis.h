@@ -401,10 +401,6 @@ inline std::vector<HostileGui> HostileGuis(bool full = false)
          "<gui>" + LabelsWithShortNames(full ? 190000 : 1000) + "<label>" +
              Event(focus, LooksUpRandomUnknownNames()) + "<label visible=\"true\"/></label></gui>",
          true},
-        {"GetCheckedIndex over a group of dialogs without end", Trigger::Press,
-         HostileLabel(Event(press, CallsForever(exports::GET_CHECKED_INDEX, "group", {})),
-                      "<radiobuttongroup name=\"group\">" + Repeat("<dialog/>", full ? 120000 : 200) +
-                          "</radiobuttongroup>")},
         {"shown labels under a deep chain whose end's focus handler comes and goes", Trigger::Build,
          FocusHandlersComingAndGoingUnderADeepChain(full ? 120000 : 2000, full ? 15000 : 50)},
         {"a release handler that asks random windows among many whether they are shown", Trigger::Press,

@@ -456,16 +456,6 @@ inline std::vector<UnitPriceCase> UnitPriceCases(double scale = 1.0)
              "broom", {1}, 10, {0}, true)
         .name += " (broom of focus handlers)";
 
-    // GetCheckedIndex of a group of 500,000 labels: none is a radio button.
-    b.Method(exports::GET_CHECKED_INDEX,
-             "<gui><radiobuttongroup name=\"g\">" + Labels(b.Count(500000)) + "</radiobuttongroup></gui>", "g", {},
-             20);
-    // And of a group of 120,000 dialogs, as many as a build makes: each child lies apart from
-    // the next, its parts between them.
-    b.Method(exports::GET_CHECKED_INDEX,
-             "<gui><radiobuttongroup name=\"g\">" + Repeat("<dialog/>", b.Count(120000)) + "</radiobuttongroup></gui>",
-             "g", {}, 20)
-        .name += " (dialogs)";
     // Calls on a pseudo-random one of as many top-level windows as the file holds (200,000 labels;
     // fewer check boxes and radio-button groups for their own methods): each window lies far from
     // the last one called.
