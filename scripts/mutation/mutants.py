@@ -283,6 +283,17 @@ WORK += [
      ["script_tests", "gui_tests"]),
     ("W54", "script/native_calls.cpp", "    if (!vm.Charge(CVirtualMachine::UnitsOfBytes(std::strlen(name))))\n        return Step::Stop;\n    vm.registers[i.rC]",
      "    vm.registers[i.rC]", ["script_tests", "gui_tests"]),
+    ("W55", "gui/gui.cpp", "            tested += w->children.size();\n            for (CWindow* child : w->children)\n"
+     "                if (child->visible)\n                    hitNextLevel.push_back(child);\n",
+     "            for (CWindow* child : w->children)\n                if (child->visible) {\n"
+     "                    ++tested;\n                    hitNextLevel.push_back(child);\n                }\n", ["gui_tests"]),
+    ("W56", "gui/gui.cpp", "    if (4 * frontOrder.size() > 5 * windows.size())\n"
+     "        std::erase_if(frontOrder, [](const FrontEntry& e) { return e.number != e.window->frontNumber; });\n",
+     "", ["gui_tests"]),
+    ("W57", "gui/window.cpp", "        if (!owner->system->ChargeWork(FOCUS_LOOKUP_UNITS))\n            return nullptr;\n",
+     "        if (!owner->system->ChargeWork(FOCUS_LOOKUP_UNITS))\n            break;\n", ["gui_tests"]),
+    ("W58", "script/virtual_machine.cpp", "if (nullEntries < MAX_NULL_ENTRIES &&", "if (nullEntries <= MAX_NULL_ENTRIES &&",
+     ["script_tests"]),
 ]
 
 # The Direct3D layer's state cache: a value kept but not applied, applied but not kept, or kept

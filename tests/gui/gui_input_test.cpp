@@ -66,6 +66,15 @@ TEST_F(GUIInput, ThroughManyBringForwardsTheHitTestFollowsTheListsOrder)
     std::vector<Probe*> overlapping;
     for (int i = 0; i < 8; ++i)
         overlapping.push_back(Add("w" + std::to_string(i), nullptr, 0, 0, 50, 50));
+    // A hit test that finds nothing looks at every entry of the front order.
+    auto missUnits = [&] {
+        MoveTo(700, 500);
+        Tamrik::CSystem::WorkScope work(&system);
+        const uint64_t before = system.vm->UnitsLeft();
+        EXPECT_EQ(gui.HitTest(), nullptr);
+        return before - system.vm->UnitsLeft();
+    };
+    const uint64_t fresh = missUnits();
     MoveTo(10, 10);
     // Far more bring-forwards than windows: the stale entries they leave are swept again and again.
     uint32_t x = 1;
@@ -76,6 +85,8 @@ TEST_F(GUIInput, ThroughManyBringForwardsTheHitTestFollowsTheListsOrder)
         ASSERT_EQ(gui.Windows().back(), w);
         ASSERT_EQ(gui.HitTest(), w);
     }
+    EXPECT_LT(missUnits(), 2 * fresh);
+    MoveTo(10, 10);
     // Hidden one by one from the front, each window gives way to the one behind it in the list.
     const std::vector<CGUI::CWindow*> frontToBack(gui.Windows().rbegin(), gui.Windows().rend());
     for (CGUI::CWindow* w : frontToBack) {

@@ -226,6 +226,9 @@ TEST(HostileGUIs, EveryWalkIsChargedForEachWindowItTouches)
         {"a hit test that finds the last of the shown children",
          [&](int n) { return "<gui><label name=\"w\"" + shown + ">" + Labels(n, shown) + "</label></gui>"; },
          [](Built& b) { EXPECT_NE(b.gui.HitTest(), nullptr); }},
+        {"a hit test that finds a window over its hidden children",
+         [&](int n) { return "<gui><label name=\"w\"" + shown + ">" + Labels(n) + "</label></gui>"; },
+         [](Built& b) { EXPECT_EQ(b.gui.HitTest(), Named(b, "w")); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -313,6 +316,18 @@ TEST(HostileGUIs, FocusWalksAreChargedForEveryWindowOnTheirWay)
         });
     };
     EXPECT_EQ(again(true), again(false));
+    // A lookup cut off by the bound remembers nothing: in the next event the walk reaches "top"
+    // and runs its handler.
+    Built cut("<gui><label name=\"top\">" + Event("OnGainFocus", "set r7 7 halt") + Repeat("<label>", 1000) +
+                  "<label name=\"leaf\"/>" + Repeat("</label>", 1000) + "</label></gui>",
+              false);
+    for (uint64_t units : {uint64_t{1000}, TEST_EVENT_UNITS}) {
+        cut.system.vm->SetWorkUnitsForTesting(units, TEST_BUILD_UNITS);
+        CSystem::WorkScope work(&cut.system);
+        gain(cut);
+        EXPECT_EQ(cut.system.vm->WorkSpent(), units == 1000);
+    }
+    EXPECT_EQ(Reg(*cut.system.vm, 7), 7);
     // A window that reacts is looked up, notified and runs its handler.
     const uint64_t handler = UnitsOf(FocusChain(0, false), [](Built& b) { Named(b, "leaf")->OnGainFocus(0, 0); });
     ExpectPerItem([&](int n) { return UnitsOf(FocusChain(n, true), gain); }, 20, step + handler);

@@ -137,10 +137,13 @@ TEST_F(WorkCount, ANameEnteredIntoTheRegistryCostsItsEntryOnceAndNoMoreOnceTheEn
     auto lookUp = [&](const std::string& name) { return UnitsOfRunning("set r1 12 ndsa r1 r2 halt s \"" + name + "\""); };
     const uint64_t entered = lookUp("unknown");
     EXPECT_EQ(entered - lookUp("unknown"), CVirtualMachine::NAME_ENTRY_UNITS);
-    // Past the most entries a handler may make, an unknown name costs what a known one of its
-    // length does.
+    // Past the most entries a handler may make (4,096, "unknown" the first), an unknown name is
+    // not entered and costs what a known one of its length does.
+    constexpr size_t MOST_ENTRIES = 4096;
+    const size_t before = vm().registry.size();
     for (int k = 0; k < 5000; ++k)
         lookUp("u" + std::to_string(k));
+    EXPECT_EQ(vm().registry.size() - before, MOST_ENTRIES - 1);
     EXPECT_EQ(lookUp("never1"), lookUp("target"));
 }
 
