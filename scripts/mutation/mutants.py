@@ -99,7 +99,7 @@ OWN = [
     ("R10", "render/frame_rate.cpp", "if (accumulated > 1.0) {", "if (accumulated > 2.0) {",
      ["render_tests"]),
     # gui
-    ("G1", "gui/gui.cpp", "cx <= p[QUAD_TOP_RIGHT].x", "cx < p[QUAD_TOP_RIGHT].x", ["gui_tests"]),
+    ("G1", "gui/gui.cpp", "&& x <= p[QUAD_TOP_RIGHT].x", "&& x < p[QUAD_TOP_RIGHT].x", ["gui_tests"]),
     ("G2", "gui/gui.cpp", "    if (target > limit)\n", "    if (target >= limit)\n", ["gui_tests"]),
     ("G3", "gui/radio_button.cpp", "                previous->texture = GUI_TEXTURE_RADIOBUTTON;\n", "",
      ["gui_tests"]),
@@ -271,7 +271,7 @@ WORK += [
      ["script_tests", "gui_tests"]),
     ("W48", "gui/gui_builder.cpp", "    static_cast<void>(system->ChargeWork(CVirtualMachine::UnitsOfBytes(attributeBytes)));\n", "",
      ["gui_tests"]),
-    ("W49", "gui/gui.cpp", "    static_cast<void>(system->ChargeWork(WINDOW_VISIT_UNITS));\n    if (!window->listed) {", "    if (!window->listed) {",
+    ("W49", "gui/gui.cpp", "ChargeWork(inFront ? WINDOW_VISIT_UNITS : WINDOW_RAISE_UNITS)", "ChargeWork(0)",
      ["gui_tests"]),
     ("W50", "gui/gui.cpp", "            tested += w->children.size();\n", "",
      ["gui_tests"]),
