@@ -1,11 +1,17 @@
 // Settings file reading rules.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
 #include "core/ini_file.h"
+#include "tests/support/child_process.h"
 #include "tests/support/test_paths.h"
 
 using Tamrik::IniMap;
@@ -157,17 +163,63 @@ TEST(IniFile, TheFileReaderAppliesTheSameRulesAndEmptiesTheMapFirst)
     EXPECT_TRUE(fromFile.empty());
 }
 
+// A reader that waits for a FIFO's writer, or reads a device without end, fails the test rather
+// than hanging it or filling the machine: each read runs in a child process waited for with a
+// bound, with a bound on the memory it may take beyond what it has.
+int ReadInABoundedChild(int (*read)())
+{
+    kestrova_test::ChildProcess child;
+    child.Run([read] {
+        long pages = 0;
+        FILE* status = std::fopen("/proc/self/statm", "r");
+        if (!status || std::fscanf(status, "%ld", &pages) != 1)
+            return 254;
+        std::fclose(status);
+        const rlim_t bound = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t{256} << 20);
+        const rlimit memory{bound, bound};
+        return setrlimit(RLIMIT_AS, &memory) == 0 ? read() : 254;
+    });
+    return child.Wait(30000);
+}
+
+// Only a regular file of at most 4 MiB is read; anything else reads as an empty map and says why.
 TEST(IniFile, SettingsThatCannotBeReadGiveAnEmptyMapAndTheReason)
 {
-    kestrova_test::ScratchDir scratch;
-    int error = 0;
-    std::unique_ptr<IniMap> missing(Tamrik::LoadSettings(&error));
-    EXPECT_TRUE(missing->empty());
-    EXPECT_EQ(error, ENOENT);
-    std::filesystem::create_directory("Settings.ini"); // opens, but does not read
-    std::unique_ptr<IniMap> folder(Tamrik::LoadSettings(&error));
-    EXPECT_TRUE(folder->empty());
-    EXPECT_EQ(error, EISDIR);
+    const std::string settings = "[Game]\nLog=1\n";
+    const struct {
+        const char* name;
+        void (*make)(const std::string& settings);
+        int error;
+    } cases[] = {
+        {"missing", [](const std::string&) {}, ENOENT},
+        // Opens, but does not read.
+        {"folder", [](const std::string&) { std::filesystem::create_directory("Settings.ini"); }, EISDIR},
+        {"FIFO without a writer", [](const std::string&) { mkfifo("Settings.ini", 0644); }, EINVAL},
+        {"link to /dev/zero",
+         [](const std::string&) { std::filesystem::create_symlink("/dev/zero", "Settings.ini"); }, EINVAL},
+        {"file of 4 MiB and a byte",
+         [](const std::string& text) {
+             kestrova_test::WriteFile("Settings.ini", text + std::string((4 << 20) + 1 - text.size(), ' '));
+         },
+         EFBIG},
+        {"file of 4 MiB",
+         [](const std::string& text) {
+             kestrova_test::WriteFile("Settings.ini", text + std::string((4 << 20) - text.size(), ' '));
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kestrova_test::ScratchDir scratch;
+        c.make(settings);
+        // The error, when the map is empty exactly when there is one.
+        EXPECT_EQ(ReadInABoundedChild([] {
+                      int error = -1;
+                      std::unique_ptr<IniMap> map(Tamrik::LoadSettings(&error));
+                      return map->empty() == (error != 0) ? error : 255;
+                  }),
+                  c.error);
+    }
 }
 
 TEST(IniFile, GarbageAndHugeInputsParseWithoutTrouble)
