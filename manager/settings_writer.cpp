@@ -10,6 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -46,10 +47,11 @@ namespace {
 constexpr int MAX_LINK_HOPS = 40;
 // Names tried for a new file before giving up on a folder full of look-alikes.
 constexpr int NAME_TRIES = 100;
-// How long a save in place waits for another program's lock, in steps of LOCK_STEP_MS.
+// How long a save waits for another program's lock, in all, trying every LOCK_STEP_MS.
 constexpr int LOCK_WAIT_MS = 3000;
 constexpr int LOCK_STEP_MS = 20;
-// Saves begun again because the file was replaced while the save waited for it.
+// Saves begun again because the file was replaced while the save waited for it; they share
+// the one wait.
 constexpr int MAX_STARTS = 3;
 
 // What one attempt at a save came to.
@@ -156,18 +158,26 @@ int WriteCutFlush(int fd, const std::string& bytes, size_t length)
     return error;
 }
 
-// The exclusive lock, tried without blocking for LOCK_WAIT_MS at most: any reader of the file
-// may hold a shared lock for as long as it likes. 0, or EWOULDBLOCK when the time ran out.
-int Lock(int fd)
+int64_t MonotonicMs()
 {
-    for (int waited = 0;; waited += LOCK_STEP_MS) {
+    struct timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
+}
+
+// The exclusive lock, tried without blocking until deadline (MonotonicMs): any reader of the
+// file may hold a shared lock for as long as it likes. 0, or EWOULDBLOCK when the time ran out.
+int Lock(int fd, int64_t deadline)
+{
+    for (;;) {
         if (flock(fd, LOCK_EX | LOCK_NB) == 0)
             return 0;
         if (errno != EWOULDBLOCK && errno != EINTR)
             return errno;
-        if (waited >= LOCK_WAIT_MS)
+        const int64_t left = deadline - MonotonicMs();
+        if (left <= 0)
             return EWOULDBLOCK;
-        usleep(LOCK_STEP_MS * 1000);
+        usleep(static_cast<useconds_t>(std::min<int64_t>(left, LOCK_STEP_MS) * 1000));
     }
 }
 
@@ -185,14 +195,14 @@ bool StillNamed(int fd, const std::string& target)
 // to the old length, so that a save cut off before the file is cut to length reads as the new
 // settings.
 Attempt WriteInPlace(const char* path, const std::string& target, const std::string& text,
-                     bool* oldSettingsLost)
+                     int64_t deadline, bool* oldSettingsLost)
 {
     int fd = open(target.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return Fail(path, errno == EACCES ? "cannot read the file to keep its old text"
                                           : "cannot open the file",
                     errno);
-    int error = Lock(fd);
+    int error = Lock(fd, deadline);
     if (error) {
         close(fd);
         return Fail(path, error == EWOULDBLOCK ? "another program holds the file" : "cannot lock the file",
@@ -415,12 +425,12 @@ int CreateNew(const std::string& target, std::string* temporary)
 // no new file, the new file cannot take the old one's owner, group, attributes or permissions, or
 // the folder refuses the rename, the old file is written in place instead.
 Attempt ReplaceSettingsFile(const char* path, const std::string& target, const struct stat& old,
-                            const std::string& text, bool* oldSettingsLost)
+                            const std::string& text, int64_t deadline, bool* oldSettingsLost)
 {
     std::string temporary;
     int fd = CreateNew(target, &temporary);
     if (fd < 0)
-        return WriteInPlace(path, target, text, oldSettingsLost);
+        return WriteInPlace(path, target, text, deadline, oldSettingsLost);
     auto discard = [&] {
         close(fd);
         if (!temporary.empty())
@@ -433,7 +443,7 @@ Attempt ReplaceSettingsFile(const char* path, const std::string& target, const s
     }
     if (!TakeAttributes(fd, target, old)) {
         discard();
-        return WriteInPlace(path, target, text, oldSettingsLost);
+        return WriteInPlace(path, target, text, deadline, oldSettingsLost);
     }
     if (fsync(fd) != 0)
         error = errno;
@@ -450,13 +460,13 @@ Attempt ReplaceSettingsFile(const char* path, const std::string& target, const s
         unlink(temporary.c_str());
         // A sticky folder or a file mounted on its own: the file may still be written.
         if (error == EPERM || error == EACCES || error == EBUSY)
-            return WriteInPlace(path, target, text, oldSettingsLost);
+            return WriteInPlace(path, target, text, deadline, oldSettingsLost);
         return Fail(path, "cannot rename the new file over the old one", error);
     }
     return FlushFolder(path, target);
 }
 
-Attempt Save(const std::string& text, const char* path, bool* oldSettingsLost)
+Attempt Save(const std::string& text, const char* path, int64_t deadline, bool* oldSettingsLost)
 {
     std::string target = LinkTarget(path);
     struct stat old;
@@ -473,8 +483,8 @@ Attempt Save(const std::string& text, const char* path, bool* oldSettingsLost)
         return CreateSettingsFile(path, target, text);
     // A rename would split a hard link in two.
     if (old.st_nlink > 1)
-        return WriteInPlace(path, target, text, oldSettingsLost);
-    return ReplaceSettingsFile(path, target, old, text, oldSettingsLost);
+        return WriteInPlace(path, target, text, deadline, oldSettingsLost);
+    return ReplaceSettingsFile(path, target, old, text, deadline, oldSettingsLost);
 }
 
 } // namespace
@@ -483,9 +493,10 @@ bool WriteSettingsFile(const Tamrik::IniMap& settings, const char* path, bool* o
 {
     if (oldSettingsLost)
         *oldSettingsLost = false;
+    const int64_t deadline = MonotonicMs() + LOCK_WAIT_MS;
     const std::string text = FormatSettings(settings);
     for (int start = 0; start < MAX_STARTS; ++start)
-        if (Attempt attempt = Save(text, path, oldSettingsLost); attempt != START_AGAIN)
+        if (Attempt attempt = Save(text, path, deadline, oldSettingsLost); attempt != START_AGAIN)
             return attempt == DONE;
     Fail(path, "the file was replaced again and again while the save waited for it", EAGAIN);
     return false;

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "core/ini_file.h"
@@ -102,6 +104,12 @@ constexpr int CHILD_BOUND_MS = 30000;
 
 int WaitBounded(ChildProcess& child) { return child.Wait(CHILD_BOUND_MS); }
 
+// While set, the monotonic clock shows only the time the writer slept, and a sleep takes no time
+// but calls g_OnSleep: a wait of seconds becomes a count.
+bool g_SleepsCounted = false;
+int64_t g_SleptUs = 0;
+std::function<void()> g_OnSleep;
+
 // Whether a byte came through the pipe within the bound.
 bool Signalled(int fd)
 {
@@ -147,6 +155,22 @@ int fsetxattr(int fd, const char* name, const void* value, size_t size, int flag
 {
     return Faulted("fsetxattr") ? -1
                                 : Real<decltype(&fsetxattr)>("fsetxattr")(fd, name, value, size, flags);
+}
+int usleep(useconds_t us)
+{
+    if (!g_SleepsCounted)
+        return Real<decltype(&usleep)>("usleep")(us);
+    g_SleptUs += us;
+    if (g_OnSleep)
+        g_OnSleep();
+    return 0;
+}
+int clock_gettime(clockid_t clock, struct timespec* now) noexcept
+{
+    if (!g_SleepsCounted || clock != CLOCK_MONOTONIC)
+        return Real<decltype(&clock_gettime)>("clock_gettime")(clock, now);
+    *now = {static_cast<time_t>(g_SleptUs / 1000000), static_cast<long>(g_SleptUs % 1000000 * 1000)};
+    return 0;
 }
 }
 
@@ -558,6 +582,46 @@ TEST(SettingsWriter, ASaveWaitsForAnotherProgramsLockAFewSecondsAndSavesTheFileT
         close(signal[0]);
         close(signal[1]);
     }
+}
+
+// Another program that keeps its lock on the file and puts a new one, which it locks too, in its
+// place every 2.5 seconds: each start of the save finds the file replaced, and all of them wait
+// three seconds in all. The child's exit code is the time slept in tenths of a second.
+TEST(SettingsWriter, AFileReplacedAgainAndAgainUnderItsLockIsWaitedForThreeSecondsInAll)
+{
+    ScratchDir dir;
+    const std::string old = "[Game]\r\n";
+    ChildProcess saver;
+    testing::internal::CaptureStderr();
+    saver.Run([&] {
+        int holder = -1, replaced = 0;
+        auto replace = [&] {
+            // Hard-linked like the first, so that it too is saved in place, under the lock.
+            const std::string name = "Replacement" + std::to_string(++replaced) + ".ini";
+            WriteFile(name, old);
+            fs::create_hard_link(name, name + ".link");
+            fs::rename(name, "Settings.ini");
+            const int next = open("Settings.ini", O_RDONLY | O_CLOEXEC);
+            flock(next, LOCK_SH);
+            close(holder);
+            holder = next;
+        };
+        replace();
+        g_OnSleep = [&] {
+            if (g_SleptUs >= replaced * 2500000)
+                replace();
+        };
+        g_SleepsCounted = true;
+        const bool saved = WriteSettingsFile(IniMap{{"Game", {{"Log", "true"}}}}, "Settings.ini");
+        return saved ? 255 : static_cast<int>(g_SleptUs / 100000);
+    });
+    const int tenths = WaitBounded(saver);
+    const std::string message = testing::internal::GetCapturedStderr();
+    // Begun again after 2.5 seconds, given up at 3.
+    EXPECT_GE(tenths, 25);
+    EXPECT_LE(tenths, 30);
+    EXPECT_NE(message.find("another program holds the file"), std::string::npos) << message;
+    EXPECT_EQ(ReadFile("Settings.ini"), old);
 }
 
 TEST(SettingsWriter, NamesThatTheReaderKeepsWholeOnlyInQuotesAreWrittenInThem)
