@@ -190,6 +190,18 @@ bool StillNamed(int fd, const std::string& target)
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
+// A write cleared the set-ID bits: the owner may set them again, another user may not. Bits
+// set again are flushed, as the text was. False when the file's mode is not what it was, or may
+// not be after a power cut.
+bool ModeBack(int fd, const struct stat& before)
+{
+    struct stat now;
+    if (fstat(fd, &now) == 0 && now.st_mode == before.st_mode)
+        return true;
+    return fchmod(fd, before.st_mode & 07777) == 0 && fstat(fd, &now) == 0 &&
+           now.st_mode == before.st_mode && fsync(fd) == 0;
+}
+
 // Overwrites the file, only when its old text is in hand to put back if the save fails. The lock
 // keeps two saves from interleaving; the one write is padded with blanks, which the reader skips,
 // to the old length, so that a save cut off before the file is cut to length reads as the new
@@ -228,16 +240,17 @@ Attempt WriteInPlace(const char* path, const std::string& target, const std::str
     }
     error = WriteCutFlush(fd, padded, text.size());
     if (error) {
-        int restoreError = WriteCutFlush(fd, old, old.size());
+        const int restoreError = WriteCutFlush(fd, old, old.size());
+        const bool modeBack = !restoreError && ModeBack(fd, before);
         close(fd);
-        return restoreError ? FailUnrestored(path, error, restoreError, oldSettingsLost)
-                            : Fail(path, "cannot write the file", error);
+        if (restoreError)
+            return FailUnrestored(path, error, restoreError, oldSettingsLost);
+        return Fail(path,
+                    modeBack ? "cannot write the file"
+                             : "cannot write the file, and the system cleared its set-ID bits",
+                    error);
     }
-    // The write cleared the set-ID bits; the owner may set them again, another user may not.
-    struct stat after;
-    if (fstat(fd, &after) == 0 && after.st_mode != before.st_mode &&
-        (fchmod(fd, before.st_mode & 07777) != 0 || fstat(fd, &after) != 0 ||
-         after.st_mode != before.st_mode))
+    if (!ModeBack(fd, before))
         std::fprintf(stderr, "Kestrova_Manager: saved %s, but the system cleared its set-ID bits\n",
                      path);
     // Written and flushed: what close says no longer changes that.
@@ -368,15 +381,22 @@ int WriteNewText(int fd, const std::string& text)
     return error ? error : WriteCutFlush(fd, text, text.size());
 }
 
-// The folder's entries flushed, so that a name given or replaced outlasts a power cut.
-Attempt FlushFolder(const char* path, const std::string& target)
+// The entries of the folder where the file got its name flushed, so that the name outlasts a
+// power cut. The file holds the new text by now: a folder that cannot be flushed (nor opened to
+// be) is said, and the save is done.
+void FlushFolder(const char* path, const std::string& target)
 {
-    int fd = open(Folder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string folder = Folder(target);
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     int error = fd < 0 ? errno : fsync(fd) != 0 ? errno : 0;
     if (fd >= 0)
         close(fd);
     // A file system that cannot flush a folder keeps no order to flush.
-    return error && error != EINVAL ? Fail(path, "cannot flush the folder", error) : DONE;
+    if (error && error != EINVAL)
+        std::fprintf(stderr,
+                     "Kestrova_Manager: saved %s, but could not flush its folder \"%s\", so the save "
+                     "may not outlast a power cut (%s)\n",
+                     path, folder.c_str(), std::strerror(error));
 }
 
 // A file not there yet gets its name when it is complete, so that it appears whole or not at
@@ -404,7 +424,8 @@ Attempt CreateSettingsFile(const char* path, const std::string& target, const st
             unlink(target.c_str());
         return Fail(path, "cannot write the file", error);
     }
-    return FlushFolder(path, target);
+    FlushFolder(path, target);
+    return DONE;
 }
 
 // A new file beside the target, unnamed where the file system allows it, else under a name that
@@ -463,7 +484,8 @@ Attempt ReplaceSettingsFile(const char* path, const std::string& target, const s
             return WriteInPlace(path, target, text, deadline, oldSettingsLost);
         return Fail(path, "cannot rename the new file over the old one", error);
     }
-    return FlushFolder(path, target);
+    FlushFolder(path, target);
+    return DONE;
 }
 
 Attempt Save(const std::string& text, const char* path, int64_t deadline, bool* oldSettingsLost)
