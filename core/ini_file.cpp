@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -106,11 +105,11 @@ int ReadWholeFile(const char* path, std::string& bytes)
         error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
     else if (status.st_size > static_cast<off_t>(MAX_INI_FILE_BYTES))
         error = EFBIG;
-    // One byte past the bound shows a file that grew after fstat.
+    // Read to a chunk past the bound at most, which shows a file larger than fstat said.
     const size_t start = bytes.size();
     char chunk[4096];
     for (size_t total = 0; !error;) {
-        const ssize_t got = read(fd, chunk, std::min(sizeof chunk, MAX_INI_FILE_BYTES + 1 - total));
+        const ssize_t got = read(fd, chunk, sizeof chunk);
         if (got == 0)
             break;
         if (got < 0) {

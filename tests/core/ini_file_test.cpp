@@ -202,6 +202,10 @@ TEST(IniFile, SettingsThatCannotBeReadGiveAnEmptyMapAndTheReason)
              kestrova_test::WriteFile("Settings.ini", text + std::string((4 << 20) + 1 - text.size(), ' '));
          },
          EFBIG},
+        // A regular file that says it is empty and reads on: the read is bounded, not fstat.
+        {"link to a file larger than it says",
+         [](const std::string&) { std::filesystem::create_symlink("/proc/self/pagemap", "Settings.ini"); },
+         EFBIG},
         {"file of 4 MiB",
          [](const std::string& text) {
              kestrova_test::WriteFile("Settings.ini", text + std::string((4 << 20) - text.size(), ' '));
