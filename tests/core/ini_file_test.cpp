@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <new>
 
 #include "core/ini_file.h"
 #include "tests/support/child_process.h"
@@ -163,66 +164,61 @@ TEST(IniFile, TheFileReaderAppliesTheSameRulesAndEmptiesTheMapFirst)
     EXPECT_TRUE(fromFile.empty());
 }
 
-// A reader that waits for a FIFO's writer, or reads a device without end, fails the test rather
-// than hanging it or filling the machine: each read runs in a child process waited for with a
-// bound, with a bound on the memory it may take beyond what it has.
-int ReadInABoundedChild(int (*read)())
+// Loads "Settings.ini" in a child process waited for with a bound, with room for 256 MiB more
+// than it has, so that a reader that waits for a FIFO's writer or reads a device to its end fails
+// the test. The reader's error, when the map is empty exactly when there is one.
+int LoadInABoundedChild()
 {
     kestrova_test::ChildProcess child;
-    child.Run([read] {
+    child.Run([] {
         long pages = 0;
-        FILE* status = std::fopen("/proc/self/statm", "r");
-        if (!status || std::fscanf(status, "%ld", &pages) != 1)
+        FILE* statm = std::fopen("/proc/self/statm", "r");
+        if (!statm || std::fscanf(statm, "%ld", &pages) != 1)
             return 254;
-        std::fclose(status);
         const rlim_t bound = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t{256} << 20);
         const rlimit memory{bound, bound};
-        return setrlimit(RLIMIT_AS, &memory) == 0 ? read() : 254;
+        if (setrlimit(RLIMIT_AS, &memory) != 0)
+            return 254;
+        int error = -1;
+        try {
+            std::unique_ptr<IniMap> map(Tamrik::LoadSettings(&error));
+            return map->empty() == (error != 0) ? error : 255;
+        } catch (const std::bad_alloc&) {
+            return 253; // not bounded: read on to the end of the memory
+        }
     });
     return child.Wait(30000);
+}
+
+void WriteSettingsOfSize(size_t size)
+{
+    const std::string settings = "[A]\nk=1\n";
+    kestrova_test::WriteFile("Settings.ini", settings + std::string(size - settings.size(), ' '));
 }
 
 // Only a regular file of at most 4 MiB is read; anything else reads as an empty map and says why.
 TEST(IniFile, SettingsThatCannotBeReadGiveAnEmptyMapAndTheReason)
 {
-    const std::string settings = "[Game]\nLog=1\n";
+    namespace fs = std::filesystem;
     const struct {
         const char* name;
-        void (*make)(const std::string& settings);
+        void (*make)();
         int error;
     } cases[] = {
-        {"missing", [](const std::string&) {}, ENOENT},
-        // Opens, but does not read.
-        {"folder", [](const std::string&) { std::filesystem::create_directory("Settings.ini"); }, EISDIR},
-        {"FIFO without a writer", [](const std::string&) { mkfifo("Settings.ini", 0644); }, EINVAL},
-        {"link to /dev/zero",
-         [](const std::string&) { std::filesystem::create_symlink("/dev/zero", "Settings.ini"); }, EINVAL},
-        {"file of 4 MiB and a byte",
-         [](const std::string& text) {
-             kestrova_test::WriteFile("Settings.ini", text + std::string((4 << 20) + 1 - text.size(), ' '));
-         },
-         EFBIG},
-        // A regular file that says it is empty and reads on: the read is bounded, not fstat.
+        {"missing", [] {}, ENOENT},
+        {"folder", [] { fs::create_directory("Settings.ini"); }, EISDIR}, // opens, but does not read
+        {"FIFO without a writer", [] { mkfifo("Settings.ini", 0644); }, EINVAL},
+        {"link to /dev/zero", [] { fs::create_symlink("/dev/zero", "Settings.ini"); }, EINVAL},
+        {"file of 4 MiB and a byte", [] { WriteSettingsOfSize((4 << 20) + 1); }, EFBIG},
+        {"file of 4 MiB", [] { WriteSettingsOfSize(4 << 20); }, 0},
+        // Says it is empty and reads on: only the read's own bound tells.
         {"link to a file larger than it says",
-         [](const std::string&) { std::filesystem::create_symlink("/proc/self/pagemap", "Settings.ini"); },
-         EFBIG},
-        {"file of 4 MiB",
-         [](const std::string& text) {
-             kestrova_test::WriteFile("Settings.ini", text + std::string((4 << 20) - text.size(), ' '));
-         },
-         0},
+         [] { fs::create_symlink("/proc/self/pagemap", "Settings.ini"); }, EFBIG},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
         kestrova_test::ScratchDir scratch;
-        c.make(settings);
-        // The error, when the map is empty exactly when there is one.
-        EXPECT_EQ(ReadInABoundedChild([] {
-                      int error = -1;
-                      std::unique_ptr<IniMap> map(Tamrik::LoadSettings(&error));
-                      return map->empty() == (error != 0) ? error : 255;
-                  }),
-                  c.error);
+        c.make();
+        EXPECT_EQ(LoadInABoundedChild(), c.error) << c.name;
     }
 }
 

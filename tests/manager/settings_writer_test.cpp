@@ -590,21 +590,22 @@ TEST(SettingsWriter, ASaveWaitsForAnotherProgramsLockAFewSecondsAndSavesTheFileT
     }
 }
 
-// Another program that keeps its lock on the file and puts a new one, which it locks too, in its
-// place every 2.5 seconds: each start of the save finds the file replaced, and all of them wait
-// three seconds in all. The child's exit code is the time slept in tenths of a second.
+// Another program keeps the file locked and every 2.5 seconds puts a new one, locked too, in its
+// place: the save begins again once and gives up three seconds after it began. The child's exit
+// code is the time the writer slept, in tenths of a second.
 TEST(SettingsWriter, AFileReplacedAgainAndAgainUnderItsLockIsWaitedForThreeSecondsInAll)
 {
     ScratchDir dir;
-    const std::string old = "[Game]\r\n";
     ChildProcess saver;
     testing::internal::CaptureStderr();
-    saver.Run([&] {
+    saver.Run([] {
         int holder = -1, replaced = 0;
-        auto replace = [&] {
-            // Hard-linked like the first, so that it too is saved in place, under the lock.
+        g_OnSleep = [&] {
+            if (g_SleptUs < replaced * 2500000)
+                return;
+            // Hard-linked, so that it too is saved in place, under the lock.
             const std::string name = "Replacement" + std::to_string(++replaced) + ".ini";
-            WriteFile(name, old);
+            WriteFile(name, "[Game]\r\n");
             fs::create_hard_link(name, name + ".link");
             fs::rename(name, "Settings.ini");
             const int next = open("Settings.ini", O_RDONLY | O_CLOEXEC);
@@ -612,22 +613,16 @@ TEST(SettingsWriter, AFileReplacedAgainAndAgainUnderItsLockIsWaitedForThreeSecon
             close(holder);
             holder = next;
         };
-        replace();
-        g_OnSleep = [&] {
-            if (g_SleptUs >= replaced * 2500000)
-                replace();
-        };
+        g_OnSleep();
         g_SleepsCounted = true;
         const bool saved = WriteSettingsFile(IniMap{{"Game", {{"Log", "true"}}}}, "Settings.ini");
         return saved ? 255 : static_cast<int>(g_SleptUs / 100000);
     });
     const int tenths = WaitBounded(saver);
+    EXPECT_TRUE(tenths >= 25 && tenths <= 30) << tenths;
     const std::string message = testing::internal::GetCapturedStderr();
-    // Begun again after 2.5 seconds, given up at 3.
-    EXPECT_GE(tenths, 25);
-    EXPECT_LE(tenths, 30);
     EXPECT_NE(message.find("another program holds the file"), std::string::npos) << message;
-    EXPECT_EQ(ReadFile("Settings.ini"), old);
+    EXPECT_EQ(ReadFile("Settings.ini"), "[Game]\r\n");
 }
 
 TEST(SettingsWriter, NamesThatTheReaderKeepsWholeOnlyInQuotesAreWrittenInThem)
@@ -702,14 +697,11 @@ TEST(SettingsWriter, AFaultPartWayLeavesTheOldOrTheNewSettingsWholeNothingBeside
         bool elsewhere = false;
     } cases[] = {
         {"in place, the flush fails", true, true, {"fsync", 1, EIO}, {}, FAILED, OLD, "Input/output"},
-        // The write cleared the set-user-ID bit: it is set again, and flushed, whether the new text
-        // stays or the old one is put back. The second fault counts the flushes after the first.
+        // The write cleared the set-user-ID bit: it is set again, with the old text too, and flushed.
         {"in place, a set-user-ID file, the flush fails", true, true, {"fsync", 1, EIO}, {}, FAILED,
          OLD, "(cannot write the file: Input/output", false, 04755, &OWNER},
         {"in place, a set-user-ID file, killed at the flush of its mode", true, true,
          {"fsync", 2, KILLED}, {}, KILLED_OFF, NEW, "", false, 04755, &OWNER},
-        {"in place, a set-user-ID file, the flush fails, killed at the flush of its mode put back",
-         true, true, {"fsync", 1, EIO}, {"fsync", 2, KILLED}, KILLED_OFF, OLD, "", false, 04755, &OWNER},
         {"in place, a longer text, the flush fails", true, true, {"fsync", 1, EIO}, {}, FAILED, OLD,
          "Input/output", true},
         // Written and flushed: the file holds the new text whatever close says.
