@@ -2,6 +2,10 @@
 // only letters, digits, "=", "[" and "]" survive.
 #include "core/ini_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -89,15 +93,38 @@ bool IsKeptOutsideQuotes(unsigned char c)
 
 int ReadWholeFile(const char* path, std::string& bytes)
 {
-    FILE* file = std::fopen(path, "rb");
-    if (!file)
-        return errno ? errno : EIO;
+    // Without O_NONBLOCK a FIFO would keep the open waiting for a writer.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    struct stat status;
+    int error = 0;
+    if (fstat(fd, &status) != 0)
+        error = errno;
+    else if (!S_ISREG(status.st_mode))
+        error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+    else if (status.st_size > static_cast<off_t>(MAX_INI_FILE_BYTES))
+        error = EFBIG;
+    // Read to a chunk past the bound at most, which shows a file larger than fstat said.
+    const size_t start = bytes.size();
     char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.append(chunk, got);
-    const int error = std::ferror(file) ? (errno ? errno : EIO) : 0;
-    std::fclose(file);
+    for (size_t total = 0; !error;) {
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            error = errno == EINTR ? 0 : errno;
+            continue;
+        }
+        total += static_cast<size_t>(got);
+        if (total > MAX_INI_FILE_BYTES) {
+            bytes.resize(start);
+            error = EFBIG;
+        } else {
+            bytes.append(chunk, static_cast<size_t>(got));
+        }
+    }
+    close(fd);
     return error;
 }
 

@@ -1,5 +1,6 @@
 // The settings format: IniMap and its one reader, shared by the viewer and the settings tool.
 #pragma once
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -18,8 +19,13 @@ int ParseIniFile(IniMap& map, const char* path);
 // given, receives 0, or the errno value that kept the file from being read to its end.
 IniMap* LoadSettings(int* error = nullptr);
 
-// Appends the bytes of the file at path; 0 when it was read to its end, else the errno value
-// that stopped it (the settings tool reads a file it is about to overwrite with it, too).
+// A larger settings file is not read: the bound "gui/gui.xml" has.
+constexpr size_t MAX_INI_FILE_BYTES = size_t{4} << 20;
+
+// Appends the bytes of the regular file at path, without waiting for a writer or a device; 0 when
+// it was read to its end, else the errno value that stopped it: EISDIR for a folder, EINVAL for
+// anything else that is no regular file, EFBIG (bytes left as they were) for a file larger than
+// MAX_INI_FILE_BYTES.
 int ReadWholeFile(const char* path, std::string& bytes);
 
 // Says on standard error that the file at path could not be read, and why, naming the working

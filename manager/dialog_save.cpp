@@ -2,6 +2,9 @@
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
+#include <cstdio>
+#include <cstring>
+
 #include "manager/manager_dialog.h"
 #include "manager/settings_form.h"
 #include "manager/settings_writer.h"
@@ -22,8 +25,13 @@ void Kestrova_ManagerDialog::WriteSettings()
 {
     // Standard error has the reason; a desktop user only sees this. A file that could not be read
     // when the dialog opened is not replaced by what the dialog holds without it.
+    if (g_SettingsError)
+        std::fprintf(stderr,
+                     "Kestrova_Manager: could not save Settings.ini (it could not be read when the "
+                     "dialog opened: %s)\n",
+                     std::strerror(g_SettingsError));
     bool oldLost = false;
-    if (!g_SettingsRead || !WriteSettingsFile(g_Settings, "Settings.ini", &oldLost))
+    if (g_SettingsError || !WriteSettingsFile(g_Settings, "Settings.ini", &oldLost))
         wxMessageBox(oldLost ? "Ne mogu spremiti postavke! Ne mogu vratiti stare postavke!"
                              : "Ne mogu spremiti postavke!",
                      _("Pogreska"), wxOK | wxCENTRE);

@@ -4,13 +4,13 @@
 #include <cerrno>
 #include <string>
 
-bool ReadSettingsFile(Tamrik::IniMap& settings, const char* path)
+int ReadSettingsFile(Tamrik::IniMap& settings, const char* path)
 {
     const int error = Tamrik::ParseIniFile(settings, path);
     if (error == 0 || error == ENOENT)
-        return true;
+        return 0;
     Tamrik::ReportUnreadable(path, error);
-    return false;
+    return error;
 }
 
 ControlStates ReadControlStates(Tamrik::IniMap& settings)

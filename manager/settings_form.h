@@ -4,9 +4,10 @@
 #include "core/ini_file.h"
 #include "manager/display_mode_list.h"
 
-// Fills settings from the file at path. False, said on standard error with the working folder,
-// when the file is there but cannot be read: saving that map would lose the file's settings.
-bool ReadSettingsFile(Tamrik::IniMap& settings, const char* path);
+// Fills settings from the file at path. 0, or the errno value, said on standard error with the
+// working folder, when the file is there but cannot be read: saving that map would lose the
+// file's settings.
+int ReadSettingsFile(Tamrik::IniMap& settings, const char* path);
 
 struct ControlStates {
     bool openGL = false;

@@ -10,6 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -46,10 +47,11 @@ namespace {
 constexpr int MAX_LINK_HOPS = 40;
 // Names tried for a new file before giving up on a folder full of look-alikes.
 constexpr int NAME_TRIES = 100;
-// How long a save in place waits for another program's lock, in steps of LOCK_STEP_MS.
+// How long a save waits for another program's lock, in all, trying every LOCK_STEP_MS.
 constexpr int LOCK_WAIT_MS = 3000;
 constexpr int LOCK_STEP_MS = 20;
-// Saves begun again because the file was replaced while the save waited for it.
+// Saves begun again because the file was replaced while the save waited for it; they share
+// the one wait.
 constexpr int MAX_STARTS = 3;
 
 // What one attempt at a save came to.
@@ -156,18 +158,26 @@ int WriteCutFlush(int fd, const std::string& bytes, size_t length)
     return error;
 }
 
-// The exclusive lock, tried without blocking for LOCK_WAIT_MS at most: any reader of the file
-// may hold a shared lock for as long as it likes. 0, or EWOULDBLOCK when the time ran out.
-int Lock(int fd)
+int64_t MonotonicMs()
 {
-    for (int waited = 0;; waited += LOCK_STEP_MS) {
+    struct timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
+}
+
+// The exclusive lock, tried without blocking until deadline (MonotonicMs): any reader of the
+// file may hold a shared lock for as long as it likes. 0, or EWOULDBLOCK when the time ran out.
+int Lock(int fd, int64_t deadline)
+{
+    for (;;) {
         if (flock(fd, LOCK_EX | LOCK_NB) == 0)
             return 0;
         if (errno != EWOULDBLOCK && errno != EINTR)
             return errno;
-        if (waited >= LOCK_WAIT_MS)
+        const int64_t left = deadline - MonotonicMs();
+        if (left <= 0)
             return EWOULDBLOCK;
-        usleep(LOCK_STEP_MS * 1000);
+        usleep(static_cast<useconds_t>(std::min<int64_t>(left, LOCK_STEP_MS) * 1000));
     }
 }
 
@@ -180,19 +190,31 @@ bool StillNamed(int fd, const std::string& target)
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
+// A write cleared the set-ID bits: the owner may set them again, another user may not. Bits
+// set again are flushed, as the text was. False when the file's mode is not what it was, or may
+// not be after a power cut.
+bool ModeBack(int fd, const struct stat& before)
+{
+    struct stat now;
+    if (fstat(fd, &now) == 0 && now.st_mode == before.st_mode)
+        return true;
+    return fchmod(fd, before.st_mode & 07777) == 0 && fstat(fd, &now) == 0 &&
+           now.st_mode == before.st_mode && fsync(fd) == 0;
+}
+
 // Overwrites the file, only when its old text is in hand to put back if the save fails. The lock
 // keeps two saves from interleaving; the one write is padded with blanks, which the reader skips,
 // to the old length, so that a save cut off before the file is cut to length reads as the new
 // settings.
 Attempt WriteInPlace(const char* path, const std::string& target, const std::string& text,
-                     bool* oldSettingsLost)
+                     int64_t deadline, bool* oldSettingsLost)
 {
     int fd = open(target.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return Fail(path, errno == EACCES ? "cannot read the file to keep its old text"
                                           : "cannot open the file",
                     errno);
-    int error = Lock(fd);
+    int error = Lock(fd, deadline);
     if (error) {
         close(fd);
         return Fail(path, error == EWOULDBLOCK ? "another program holds the file" : "cannot lock the file",
@@ -218,16 +240,17 @@ Attempt WriteInPlace(const char* path, const std::string& target, const std::str
     }
     error = WriteCutFlush(fd, padded, text.size());
     if (error) {
-        int restoreError = WriteCutFlush(fd, old, old.size());
+        const int restoreError = WriteCutFlush(fd, old, old.size());
+        const bool modeBack = !restoreError && ModeBack(fd, before);
         close(fd);
-        return restoreError ? FailUnrestored(path, error, restoreError, oldSettingsLost)
-                            : Fail(path, "cannot write the file", error);
+        if (restoreError)
+            return FailUnrestored(path, error, restoreError, oldSettingsLost);
+        return Fail(path,
+                    modeBack ? "cannot write the file"
+                             : "cannot write the file, and the system cleared its set-ID bits",
+                    error);
     }
-    // The write cleared the set-ID bits; the owner may set them again, another user may not.
-    struct stat after;
-    if (fstat(fd, &after) == 0 && after.st_mode != before.st_mode &&
-        (fchmod(fd, before.st_mode & 07777) != 0 || fstat(fd, &after) != 0 ||
-         after.st_mode != before.st_mode))
+    if (!ModeBack(fd, before))
         std::fprintf(stderr, "Kestrova_Manager: saved %s, but the system cleared its set-ID bits\n",
                      path);
     // Written and flushed: what close says no longer changes that.
@@ -358,15 +381,22 @@ int WriteNewText(int fd, const std::string& text)
     return error ? error : WriteCutFlush(fd, text, text.size());
 }
 
-// The folder's entries flushed, so that a name given or replaced outlasts a power cut.
-Attempt FlushFolder(const char* path, const std::string& target)
+// The entries of the folder where the file got its name flushed, so that the name outlasts a
+// power cut. The file holds the new text by now: a folder that cannot be flushed (nor opened to
+// be) is said, and the save is done.
+void FlushFolder(const char* path, const std::string& target)
 {
-    int fd = open(Folder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string folder = Folder(target);
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     int error = fd < 0 ? errno : fsync(fd) != 0 ? errno : 0;
     if (fd >= 0)
         close(fd);
     // A file system that cannot flush a folder keeps no order to flush.
-    return error && error != EINVAL ? Fail(path, "cannot flush the folder", error) : DONE;
+    if (error && error != EINVAL)
+        std::fprintf(stderr,
+                     "Kestrova_Manager: saved %s, but could not flush its folder \"%s\", so the save "
+                     "may not outlast a power cut (%s)\n",
+                     path, folder.c_str(), std::strerror(error));
 }
 
 // A file not there yet gets its name when it is complete, so that it appears whole or not at
@@ -394,7 +424,8 @@ Attempt CreateSettingsFile(const char* path, const std::string& target, const st
             unlink(target.c_str());
         return Fail(path, "cannot write the file", error);
     }
-    return FlushFolder(path, target);
+    FlushFolder(path, target);
+    return DONE;
 }
 
 // A new file beside the target, unnamed where the file system allows it, else under a name that
@@ -415,12 +446,12 @@ int CreateNew(const std::string& target, std::string* temporary)
 // no new file, the new file cannot take the old one's owner, group, attributes or permissions, or
 // the folder refuses the rename, the old file is written in place instead.
 Attempt ReplaceSettingsFile(const char* path, const std::string& target, const struct stat& old,
-                            const std::string& text, bool* oldSettingsLost)
+                            const std::string& text, int64_t deadline, bool* oldSettingsLost)
 {
     std::string temporary;
     int fd = CreateNew(target, &temporary);
     if (fd < 0)
-        return WriteInPlace(path, target, text, oldSettingsLost);
+        return WriteInPlace(path, target, text, deadline, oldSettingsLost);
     auto discard = [&] {
         close(fd);
         if (!temporary.empty())
@@ -433,7 +464,7 @@ Attempt ReplaceSettingsFile(const char* path, const std::string& target, const s
     }
     if (!TakeAttributes(fd, target, old)) {
         discard();
-        return WriteInPlace(path, target, text, oldSettingsLost);
+        return WriteInPlace(path, target, text, deadline, oldSettingsLost);
     }
     if (fsync(fd) != 0)
         error = errno;
@@ -450,13 +481,14 @@ Attempt ReplaceSettingsFile(const char* path, const std::string& target, const s
         unlink(temporary.c_str());
         // A sticky folder or a file mounted on its own: the file may still be written.
         if (error == EPERM || error == EACCES || error == EBUSY)
-            return WriteInPlace(path, target, text, oldSettingsLost);
+            return WriteInPlace(path, target, text, deadline, oldSettingsLost);
         return Fail(path, "cannot rename the new file over the old one", error);
     }
-    return FlushFolder(path, target);
+    FlushFolder(path, target);
+    return DONE;
 }
 
-Attempt Save(const std::string& text, const char* path, bool* oldSettingsLost)
+Attempt Save(const std::string& text, const char* path, int64_t deadline, bool* oldSettingsLost)
 {
     std::string target = LinkTarget(path);
     struct stat old;
@@ -473,8 +505,8 @@ Attempt Save(const std::string& text, const char* path, bool* oldSettingsLost)
         return CreateSettingsFile(path, target, text);
     // A rename would split a hard link in two.
     if (old.st_nlink > 1)
-        return WriteInPlace(path, target, text, oldSettingsLost);
-    return ReplaceSettingsFile(path, target, old, text, oldSettingsLost);
+        return WriteInPlace(path, target, text, deadline, oldSettingsLost);
+    return ReplaceSettingsFile(path, target, old, text, deadline, oldSettingsLost);
 }
 
 } // namespace
@@ -483,9 +515,10 @@ bool WriteSettingsFile(const Tamrik::IniMap& settings, const char* path, bool* o
 {
     if (oldSettingsLost)
         *oldSettingsLost = false;
+    const int64_t deadline = MonotonicMs() + LOCK_WAIT_MS;
     const std::string text = FormatSettings(settings);
     for (int start = 0; start < MAX_STARTS; ++start)
-        if (Attempt attempt = Save(text, path, oldSettingsLost); attempt != START_AGAIN)
+        if (Attempt attempt = Save(text, path, deadline, oldSettingsLost); attempt != START_AGAIN)
             return attempt == DONE;
     Fail(path, "the file was replaced again and again while the save waited for it", EAGAIN);
     return false;

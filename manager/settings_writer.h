@@ -13,10 +13,12 @@ std::string FormatSettings(const Tamrik::IniMap& settings);
 // more than one hard link, one whose owner, group, permissions or extended attributes (its ACL)
 // this user may not give the new file, or one in a folder that takes no new file or no rename
 // over it, is overwritten in place instead, under an exclusive lock, and only when its old text
-// can be read to be put back; another program's lock on it is waited for a few seconds at most,
-// and a file replaced meanwhile is saved again from the start. Its owner, group, permissions and
-// attributes stay, and no other file is touched; a new name is flushed with its folder. A failed
-// save leaves the old file as it was, nothing beside it, and sends one line to standard error.
+// can be read to be put back; another program's lock on it is waited for three seconds at most in
+// all, and a file replaced meanwhile is saved again from the start within the same three seconds.
+// Its owner, group, permissions and attributes stay, and no other file is touched; a new name is
+// flushed with its folder, and a folder that cannot be flushed is said on standard error, the
+// save done all the same. A failed save leaves the old file as it was, its mode too where this
+// user may set it, nothing beside it, and sends one line to standard error.
 // *oldSettingsLost, when given, is set when a failed save in place could not put the old text
 // back either.
 bool WriteSettingsFile(const Tamrik::IniMap& settings, const char* path,

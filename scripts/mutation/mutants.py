@@ -384,3 +384,28 @@ OWN += [
      "        std::erase_if(list.identities, [](const auto& entry) { return entry.second.places.empty(); });\n",
      "    if (list.cursors.empty())\n        list.emptyIdentities = false;\n", ["core_tests"]),
 ]
+
+# The settings reader and writer: one wait for the lock, the folder that holds a new name, a close
+# or a flush that counts, the mode put back, and only a bounded regular file read.
+OWN += [
+    ("M7", "manager/settings_writer.cpp", "    int error = Lock(fd, deadline);",
+     "    int error = Lock(fd, MonotonicMs() + LOCK_WAIT_MS + 0 * deadline);", ["manager_tests"]),
+    ("M8", "manager/settings_writer.cpp", "    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);",
+     "    int fd = open(Folder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);", ["manager_tests"]),
+    ("M9", "manager/settings_writer.cpp", "    close(fd);\n    if (rename(temporary.c_str(), target.c_str()) != 0) {",
+     "    if (close(fd) != 0)\n        return Fail(path, \"cannot close the new file\", errno);\n    if (rename(temporary.c_str(), target.c_str()) != 0) {", ["manager_tests"]),
+    ("M10", "manager/settings_writer.cpp", "    if (fsync(fd) != 0)\n        error = errno;\n    // Named only now",
+     "    // Named only now", ["manager_tests"]),
+    ("M11", "manager/settings_writer.cpp", "const bool modeBack = !restoreError && ModeBack(fd, before);",
+     "const bool modeBack = !restoreError;", ["manager_tests"]),
+    ("M12", "manager/settings_writer.cpp", "now.st_mode == before.st_mode && fsync(fd) == 0;",
+     "now.st_mode == before.st_mode;", ["manager_tests"]),
+    ("C10", "core/ini_file.cpp", "    else if (!S_ISREG(status.st_mode))\n        error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;\n",
+     "", ["core_tests"]),
+    ("C11", "core/ini_file.cpp", "O_RDONLY | O_NONBLOCK | O_CLOEXEC",
+     "O_RDONLY | O_CLOEXEC", ["core_tests"]),
+    ("C12", "core/ini_file.cpp", "status.st_size > static_cast<off_t>(MAX_INI_FILE_BYTES)",
+     "status.st_size >= static_cast<off_t>(MAX_INI_FILE_BYTES)", ["core_tests"]),
+    ("C13", "core/ini_file.cpp", "        if (total > MAX_INI_FILE_BYTES) {",
+     "        if (false) {", ["core_tests"]),
+]

@@ -1,11 +1,18 @@
 // Settings file reading rules.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <new>
 
 #include "core/ini_file.h"
+#include "tests/support/child_process.h"
 #include "tests/support/test_paths.h"
 
 using Tamrik::IniMap;
@@ -157,17 +164,62 @@ TEST(IniFile, TheFileReaderAppliesTheSameRulesAndEmptiesTheMapFirst)
     EXPECT_TRUE(fromFile.empty());
 }
 
+// Loads "Settings.ini" in a child process waited for with a bound, with room for 256 MiB more
+// than it has, so that a reader that waits for a FIFO's writer or reads a device to its end fails
+// the test. The reader's error, when the map is empty exactly when there is one.
+int LoadInABoundedChild()
+{
+    kestrova_test::ChildProcess child;
+    child.Run([] {
+        long pages = 0;
+        FILE* statm = std::fopen("/proc/self/statm", "r");
+        if (!statm || std::fscanf(statm, "%ld", &pages) != 1)
+            return 254;
+        const rlim_t bound = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t{256} << 20);
+        const rlimit memory{bound, bound};
+        if (setrlimit(RLIMIT_AS, &memory) != 0)
+            return 254;
+        int error = -1;
+        try {
+            std::unique_ptr<IniMap> map(Tamrik::LoadSettings(&error));
+            return map->empty() == (error != 0) ? error : 255;
+        } catch (const std::bad_alloc&) {
+            return 253; // not bounded: read on to the end of the memory
+        }
+    });
+    return child.Wait(30000);
+}
+
+void WriteSettingsOfSize(size_t size)
+{
+    const std::string settings = "[A]\nk=1\n";
+    kestrova_test::WriteFile("Settings.ini", settings + std::string(size - settings.size(), ' '));
+}
+
+// Only a regular file of at most 4 MiB is read; anything else reads as an empty map and says why.
 TEST(IniFile, SettingsThatCannotBeReadGiveAnEmptyMapAndTheReason)
 {
-    kestrova_test::ScratchDir scratch;
-    int error = 0;
-    std::unique_ptr<IniMap> missing(Tamrik::LoadSettings(&error));
-    EXPECT_TRUE(missing->empty());
-    EXPECT_EQ(error, ENOENT);
-    std::filesystem::create_directory("Settings.ini"); // opens, but does not read
-    std::unique_ptr<IniMap> folder(Tamrik::LoadSettings(&error));
-    EXPECT_TRUE(folder->empty());
-    EXPECT_EQ(error, EISDIR);
+    namespace fs = std::filesystem;
+    const struct {
+        const char* name;
+        void (*make)();
+        int error;
+    } cases[] = {
+        {"missing", [] {}, ENOENT},
+        {"folder", [] { fs::create_directory("Settings.ini"); }, EISDIR}, // opens, but does not read
+        {"FIFO without a writer", [] { mkfifo("Settings.ini", 0644); }, EINVAL},
+        {"link to /dev/zero", [] { fs::create_symlink("/dev/zero", "Settings.ini"); }, EINVAL},
+        {"file of 4 MiB and a byte", [] { WriteSettingsOfSize((4 << 20) + 1); }, EFBIG},
+        {"file of 4 MiB", [] { WriteSettingsOfSize(4 << 20); }, 0},
+        // Says it is empty and reads on: only the read's own bound tells.
+        {"link to a file larger than it says",
+         [] { fs::create_symlink("/proc/self/pagemap", "Settings.ini"); }, EFBIG},
+    };
+    for (const auto& c : cases) {
+        kestrova_test::ScratchDir scratch;
+        c.make();
+        EXPECT_EQ(LoadInABoundedChild(), c.error) << c.name;
+    }
 }
 
 TEST(IniFile, GarbageAndHugeInputsParseWithoutTrouble)

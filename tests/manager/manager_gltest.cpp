@@ -424,6 +424,7 @@ TEST_F(SettingsTool, ASaveThatFailsShowsItsBoxAndKeepsTheOldFileAndAGoodOneStays
 }
 
 // A file of mode 0200, which root too may not read without the rights that let it read any file.
+// The refused save says why too.
 TEST_F(SettingsTool, AFileThatCannotBeReadIsSaidWhenTheDialogOpensAndASaveLeavesIt)
 {
     const fs::path file = dir.Path() / "Settings.ini", errors = dir.Path() / "errors.txt";
@@ -440,6 +441,10 @@ TEST_F(SettingsTool, AFileThatCannotBeReadIsSaidWhenTheDialogOpensAndASaveLeaves
         << ReadFile(errors);
     ClickSave();
     EXPECT_TRUE(WaitForBoxes(1, 5000, ERROR_BOX));
+    EXPECT_NE(ReadFile(errors).find("Kestrova_Manager: could not save Settings.ini (it could not be read "
+                                    "when the dialog opened: Permission denied)\n"),
+              std::string::npos)
+        << ReadFile(errors);
     fs::permissions(file, fs::perms(0600));
     EXPECT_EQ(ReadFile(file), settings);
     EXPECT_TRUE(AnswerNewestBox(ERROR_BOX));

@@ -2,6 +2,8 @@
 // a save stores back.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "manager/settings_form.h"
 #include "tests/support/test_paths.h"
 
@@ -22,7 +24,7 @@ TEST(SettingsForm, AFileThatIsThereButCannotBeReadIsSaidAndMarkedAMissingOneIsNo
             WriteFile("Settings.ini/keep", "");
         IniMap settings{{"Stale", {}}};
         testing::internal::CaptureStderr();
-        EXPECT_EQ(ReadSettingsFile(settings, "Settings.ini"), !there);
+        EXPECT_EQ(ReadSettingsFile(settings, "Settings.ini"), there ? EISDIR : 0);
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   there ? "Cannot read \"Settings.ini\" in " + dir.Path().string() + ": Is a directory\n" : "");
         EXPECT_TRUE(settings.empty());

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "core/ini_file.h"
@@ -102,6 +104,12 @@ constexpr int CHILD_BOUND_MS = 30000;
 
 int WaitBounded(ChildProcess& child) { return child.Wait(CHILD_BOUND_MS); }
 
+// While set, the monotonic clock shows only the time the writer slept, and a sleep takes no time
+// but calls g_OnSleep: a wait of seconds becomes a count.
+bool g_SleepsCounted = false;
+int64_t g_SleptUs = 0;
+std::function<void()> g_OnSleep;
+
 // Whether a byte came through the pipe within the bound.
 bool Signalled(int fd)
 {
@@ -147,6 +155,22 @@ int fsetxattr(int fd, const char* name, const void* value, size_t size, int flag
 {
     return Faulted("fsetxattr") ? -1
                                 : Real<decltype(&fsetxattr)>("fsetxattr")(fd, name, value, size, flags);
+}
+int usleep(useconds_t us)
+{
+    if (!g_SleepsCounted)
+        return Real<decltype(&usleep)>("usleep")(us);
+    g_SleptUs += us;
+    if (g_OnSleep)
+        g_OnSleep();
+    return 0;
+}
+int clock_gettime(clockid_t clock, struct timespec* now) noexcept
+{
+    if (!g_SleepsCounted || clock != CLOCK_MONOTONIC)
+        return Real<decltype(&clock_gettime)>("clock_gettime")(clock, now);
+    *now = {static_cast<time_t>(g_SleptUs / 1000000), static_cast<long>(g_SleptUs % 1000000 * 1000)};
+    return 0;
 }
 }
 
@@ -205,6 +229,13 @@ TEST(SettingsWriter, AFileWithoutGameGetsItWithLogAlone)
               "Width = \"640\"\r\n[Game]\r\nLog = \"false\"\r\n");
 }
 
+// In a child process run as root: becomes that user, without root's rights.
+bool Become(const User& as)
+{
+    return setgroups(0, nullptr) == 0 && setresgid(as.gid, as.gid, as.gid) == 0 &&
+           setresuid(as.uid, as.uid, as.uid) == 0;
+}
+
 // Root may write any file, so a read-only file or folder holds only for another user: the save
 // then runs in a child process as that user. Without root the test's own user saves.
 bool Save(const IniMap& settings, const char* path, const User* as)
@@ -213,8 +244,7 @@ bool Save(const IniMap& settings, const char* path, const User* as)
         return WriteSettingsFile(settings, path);
     ChildProcess child;
     return child.Run([&] {
-        bool saved = setgroups(0, nullptr) == 0 && setresgid(as->gid, as->gid, as->gid) == 0 &&
-                     setresuid(as->uid, as->uid, as->uid) == 0 && WriteSettingsFile(settings, path);
+        bool saved = Become(*as) && WriteSettingsFile(settings, path);
         return saved ? 0 : 1;
     }) && WaitBounded(child) == 0;
 }
@@ -560,6 +590,41 @@ TEST(SettingsWriter, ASaveWaitsForAnotherProgramsLockAFewSecondsAndSavesTheFileT
     }
 }
 
+// Another program keeps the file locked and every 2.5 seconds puts a new one, locked too, in its
+// place: the save begins again once and gives up three seconds after it began. The child's exit
+// code is the time the writer slept, in tenths of a second.
+TEST(SettingsWriter, AFileReplacedAgainAndAgainUnderItsLockIsWaitedForThreeSecondsInAll)
+{
+    ScratchDir dir;
+    ChildProcess saver;
+    testing::internal::CaptureStderr();
+    saver.Run([] {
+        int holder = -1, replaced = 0;
+        g_OnSleep = [&] {
+            if (g_SleptUs < replaced * 2500000)
+                return;
+            // Hard-linked, so that it too is saved in place, under the lock.
+            const std::string name = "Replacement" + std::to_string(++replaced) + ".ini";
+            WriteFile(name, "[Game]\r\n");
+            fs::create_hard_link(name, name + ".link");
+            fs::rename(name, "Settings.ini");
+            const int next = open("Settings.ini", O_RDONLY | O_CLOEXEC);
+            flock(next, LOCK_SH);
+            close(holder);
+            holder = next;
+        };
+        g_OnSleep();
+        g_SleepsCounted = true;
+        const bool saved = WriteSettingsFile(IniMap{{"Game", {{"Log", "true"}}}}, "Settings.ini");
+        return saved ? 255 : static_cast<int>(g_SleptUs / 100000);
+    });
+    const int tenths = WaitBounded(saver);
+    EXPECT_TRUE(tenths >= 25 && tenths <= 30) << tenths;
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("another program holds the file"), std::string::npos) << message;
+    EXPECT_EQ(ReadFile("Settings.ini"), "[Game]\r\n");
+}
+
 TEST(SettingsWriter, NamesThatTheReaderKeepsWholeOnlyInQuotesAreWrittenInThem)
 {
     ScratchDir dir;
@@ -594,10 +659,12 @@ std::string Attribute(const char* path, const char* name)
 // the old settings lost.
 enum Outcome { SAVED, FAILED, OLD_LOST, KILLED_OFF };
 
-Outcome SaveWithFaults(const IniMap& settings, Fault first, Fault second)
+Outcome SaveWithFaults(const IniMap& settings, Fault first, Fault second, const User* as)
 {
     ChildProcess child;
-    child.Run([&] {
+    child.Run([&]() -> int {
+        if (as && geteuid() == 0 && !Become(*as))
+            return 100;
         Arm(first, second);
         bool lost = false;
         bool saved = WriteSettingsFile(settings, "Settings.ini", &lost);
@@ -622,8 +689,19 @@ TEST(SettingsWriter, AFaultPartWayLeavesTheOldOrTheNewSettingsWholeNothingBeside
         Left left;
         const char* says;
         bool grows = false;
+        // The file's mode; the user who saves it and owns it, when the test runs as root; and
+        // whether "Settings.ini" is a symbolic link into "elsewhere", a folder of mode 0300 that
+        // its owner may write but not read.
+        mode_t mode = 0644;
+        const User* as = nullptr;
+        bool elsewhere = false;
     } cases[] = {
         {"in place, the flush fails", true, true, {"fsync", 1, EIO}, {}, FAILED, OLD, "Input/output"},
+        // The write cleared the set-user-ID bit: it is set again, with the old text too, and flushed.
+        {"in place, a set-user-ID file, the flush fails", true, true, {"fsync", 1, EIO}, {}, FAILED,
+         OLD, "(cannot write the file: Input/output", false, 04755, &OWNER},
+        {"in place, a set-user-ID file, killed at the flush of its mode", true, true,
+         {"fsync", 2, KILLED}, {}, KILLED_OFF, NEW, "", false, 04755, &OWNER},
         {"in place, a longer text, the flush fails", true, true, {"fsync", 1, EIO}, {}, FAILED, OLD,
          "Input/output", true},
         // Written and flushed: the file holds the new text whatever close says.
@@ -634,11 +712,20 @@ TEST(SettingsWriter, AFaultPartWayLeavesTheOldOrTheNewSettingsWholeNothingBeside
         {"replaced, killed at the new file's flush", false, true, {"fsync", 1, KILLED}, {}, KILLED_OFF, OLD, ""},
         {"no file yet, killed at its flush", false, false, {"fsync", 1, KILLED}, {}, KILLED_OFF, NONE, ""},
         {"replaced, the rename fails", false, true, {"rename", 1, EIO}, {}, FAILED, OLD, "rename"},
-        // The name may not outlast a power cut: the save is not done.
-        {"replaced, the folder's flush fails", false, true, {"fsync folder", 1, EIO}, {}, FAILED, NEW,
-         "flush the folder"},
-        {"no file yet, the folder's flush fails", false, false, {"fsync folder", 1, EIO}, {}, FAILED,
-         NEW, "flush the folder"},
+        {"replaced, the flush after owner, mode and attributes fails", false, true, {"fsync", 2, EIO},
+         {}, FAILED, OLD, "cannot write the new file"},
+        // Flushed and named: the file holds the new text whatever close says.
+        {"replaced, the close fails", false, true, {"close", 1, EIO}, {}, SAVED, NEW, ""},
+        // The file holds the new text; only its name may not outlast a power cut.
+        {"replaced, the folder's flush fails", false, true, {"fsync folder", 1, EIO}, {}, SAVED, NEW,
+         "saved Settings.ini, but could not flush its folder \".\""},
+        {"no file yet, the folder's flush fails", false, false, {"fsync folder", 1, EIO}, {}, SAVED,
+         NEW, "saved Settings.ini, but could not flush its folder \".\""},
+        // The folder flushed is the one that holds the new name, not the link's.
+        {"replaced through a link, its folder cannot be opened", false, true, {}, {}, SAVED, NEW,
+         "saved Settings.ini, but could not flush its folder \"elsewhere\"", false, 0644, &OWNER, true},
+        {"no file yet, through a link, its folder cannot be opened", false, false, {}, {}, SAVED, NEW,
+         "saved Settings.ini, but could not flush its folder \"elsewhere\"", false, 0644, &OWNER, true},
         {"an attribute cannot be copied: written in place", false, true, {"fsetxattr", 1, EPERM}, {},
          SAVED, NEW, ""},
     };
@@ -646,27 +733,47 @@ TEST(SettingsWriter, AFaultPartWayLeavesTheOldOrTheNewSettingsWholeNothingBeside
         SCOPED_TRACE(c.name);
         ScratchDir dir;
         PlaceNeighbours(".");
+        const char* file = c.elsewhere ? "elsewhere/Settings.ini" : "Settings.ini";
+        if (c.elsewhere) {
+            fs::create_directory("elsewhere");
+            fs::create_symlink(file, "Settings.ini");
+        }
         bool attribute = false;
         if (c.existing) {
-            WriteFile("Settings.ini", FormatSettings(old));
+            WriteFile(file, FormatSettings(old));
             attribute = setxattr("Settings.ini", "user.kestrova", "kept", 4, 0) == 0;
-            if (c.first.call == std::string("fsetxattr") && !attribute) {
+            if (c.first.call && c.first.call == std::string("fsetxattr") && !attribute) {
                 std::printf("skipped, no user attributes on this file system: %s\n", c.name);
                 continue;
             }
         }
         if (c.linked)
             fs::create_hard_link("Settings.ini", (fs::create_directory("links"), "links/Linked.ini"));
+        if (c.as && geteuid() == 0) {
+            if (c.elsewhere)
+                Chown("elsewhere", c.as->uid, c.as->gid);
+            if (c.existing)
+                Chown(file, c.as->uid, c.as->gid);
+        }
+        // After the change of owner, which clears set-ID bits.
+        if (c.existing) {
+            ASSERT_EQ(chmod(file, c.mode), 0);
+        }
+        if (c.elsewhere)
+            fs::permissions("elsewhere", fs::perms(0300));
         const auto neighbours = Neighbours(".");
         const IniMap& now = c.grows ? longer : shorter;
         testing::internal::CaptureStderr();
-        EXPECT_EQ(SaveWithFaults(now, c.first, c.second), c.outcome);
+        EXPECT_EQ(SaveWithFaults(now, c.first, c.second, c.as), c.outcome);
         const std::string message = testing::internal::GetCapturedStderr();
-        if (c.outcome != KILLED_OFF) {
-            EXPECT_NE(message.find(c.says), std::string::npos) << message;
-        }
-        EXPECT_EQ(message.empty(), c.outcome == SAVED || c.outcome == KILLED_OFF) << message;
+        if (c.elsewhere)
+            fs::permissions("elsewhere", fs::perms(0755));
+        EXPECT_NE(message.find(c.says), std::string::npos) << message;
+        EXPECT_EQ(message.empty(), *c.says == '\0') << message;
         EXPECT_EQ(fs::exists("Settings.ini"), c.left != NONE);
+        if (c.existing && c.left != NONE) {
+            EXPECT_EQ(Status("Settings.ini").st_mode & 07777, c.mode);
+        }
         if (c.left == OLD) {
             EXPECT_EQ(ReadFile("Settings.ini"), FormatSettings(old));
         } else if (c.left == NEW) {
