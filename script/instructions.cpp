@@ -262,18 +262,29 @@ Step F2I(VM& vm, Instruction i)
     return Next;
 }
 
+// A result kept in the double it was computed in. The compiler may otherwise do a float
+// operation rounded once in float, the same result, but one that stops the processor for an
+// assist of a hundred cycles whenever an operand or the result is subnormal.
+double InDouble(double v)
+{
+#if defined(__GNUC__) && defined(__SSE2__)
+    asm("" : "+x"(v));
+#endif
+    return v;
+}
+
 // Float instructions compute in double and round once when they store.
 template <double (*F)(double, double)>
 Step FloatBinary(VM& vm, Instruction i)
 {
-    vm.registers[i.rC] = AsBits(F(AsFloat(vm.registers[i.rA]), AsFloat(vm.registers[i.rB])));
+    vm.registers[i.rC] = AsBits(InDouble(F(AsFloat(vm.registers[i.rA]), AsFloat(vm.registers[i.rB]))));
     return Next;
 }
 
 template <double (*F)(double)>
 Step FloatUnary(VM& vm, Instruction i)
 {
-    vm.registers[i.rB] = AsBits(F(AsFloat(vm.registers[i.rA])));
+    vm.registers[i.rB] = AsBits(InDouble(F(AsFloat(vm.registers[i.rA]))));
     return Next;
 }
 

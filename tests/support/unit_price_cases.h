@@ -253,6 +253,8 @@ inline std::vector<UnitPriceCase> UnitPriceCases(double scale = 1.0)
     b.Float("fadd", TINY_FLOAT, 0x3E800000u);
     b.Float("fsub", HUGE_FLOAT, HUGE_FLOAT);
     b.Float("fmul", TINY_FLOAT, 0x3E800000u);
+    // Done in float, a subnormal operand or result would stop the processor for an assist.
+    b.Float("fmul", SUBNORMAL_FLOAT, 0x3E800000u).name += " (a subnormal operand)";
     b.Float("fdiv", SUBNORMAL_FLOAT, HUGE_FLOAT);
     b.Float("fsqrt", NEGATIVE_FLOAT);
     b.Float("fabs", NAN_FLOAT);
