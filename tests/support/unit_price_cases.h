@@ -428,14 +428,11 @@ inline std::vector<UnitPriceCase> UnitPriceCases(double scale = 1.0)
     hit.mouseMoves = true;
     hit.passes = std::max(2, b.Count(40));
     HandlerText scatter;
-    SeedRandomNames(scatter.Find(exports::SET_VISIBLE, "AAAA"), 3);
-    SetLarge(scatter, "r27", 0xFFFFF);
-    SetLarge(scatter, "r28", static_cast<uint32_t>(scattered));
-    SetLarge(scatter, "r11", static_cast<uint32_t>(scattered)).Code("set r10 0");
+    SetLarge(SeedRandomWindows(scatter, exports::SET_VISIBLE, scattered, 3), "r11", static_cast<uint32_t>(scattered))
+        .Code("set r10 0");
     const uint32_t scatterLoop = scatter.Here();
-    scatter.Code({"mul r14 r15 r14", "add r14 r16 r14", "rsh r14 r22 r3", "and r3 r27 r3", "mod r3 r28 r3",
-                  "add r6 r3 r7", "set r1 1", "push r1", "nlthis r7", "ncall r4", "set r1 0", "push r1", "nlthis r7",
-                  "ncall r4", "inc r10", "cmp r10 r11"})
+    RandomWindowCall(scatter, {1})
+        .Code({"set r1 0", "push r1", "nlthis r7", "ncall r4", "inc r10", "cmp r10 r11"})
         .Jump(scatterLoop, "jmp_lt");
     hit.setup = scatter.Text();
     hit.setupPasses = scattered;
@@ -461,26 +458,20 @@ inline std::vector<UnitPriceCase> UnitPriceCases(double scale = 1.0)
     // Calls on a pseudo-random one of as many top-level windows as the file holds (200,000 labels;
     // fewer check boxes and radio-button groups for their own methods): each window lies far from
     // the last one called.
-    const struct {
+    struct SpreadCall {
         const char* name;
         const char* element;
         std::vector<int> args;
-    } spreadCalls[] = {
-        {exports::IS_VISIBLE, "label", {}},
-        {exports::IS_DRAGGABLE, "label", {}},
-        {exports::SET_DRAGGABLE, "label", {1}},
-        {exports::SET_TEXT_LAYOUT, "label", {4}},
-        {exports::GET_TEXT_LAYOUT, "label", {}},
-        {exports::SET_TEXT_COLOR, "label", {1, 2, 3}},
-        {exports::SET_SIZE, "label", {10, 10}},
-        {exports::STRETCH, "label", {1, 1}},
-        {exports::SET_VISIBLE, "label", {1}},
-        {exports::SET_VISIBLE, "label", {0}},
-        {exports::SET_POSITION, "label", {100, 100}},
-        {exports::TRANSLATE, "label", {1, 1}},
-        {exports::IS_CHECKED, "checkbox", {}},
-        {exports::GET_CHECKED_INDEX, "radiobuttongroup", {}},
     };
+    std::vector<SpreadCall> spreadCalls;
+    for (const auto& m : plain)
+        if (const std::string object = m.object; object == "w" || object == "c")
+            spreadCalls.push_back({m.name, object == "w" ? "label" : "checkbox", m.args});
+    spreadCalls.insert(spreadCalls.end(), {{exports::SET_VISIBLE, "label", {1}},
+                                           {exports::SET_VISIBLE, "label", {0}},
+                                           {exports::SET_POSITION, "label", {100, 100}},
+                                           {exports::TRANSLATE, "label", {1, 1}},
+                                           {exports::GET_CHECKED_INDEX, "radiobuttongroup", {}}});
     for (const auto& m : spreadCalls) {
         const std::string name = m.name;
         const std::vector<int> args = m.args;
