@@ -45,7 +45,7 @@ CEngine::~CEngine()
     gui = nullptr;
 }
 
-void CEngine::Run()
+bool CEngine::Run()
 {
     CLog* log = system->log;
     CMainWindow* mainWindow = system->mainWindow;
@@ -57,12 +57,13 @@ void CEngine::Run()
     int height = std::atoi(settings["Display"]["Height"].c_str());
     if (!mainWindow->Create(width, height)) {
         log->Write("main_thread: Failed creating main window!\n");
-        return;
+        return false;
     }
 
     // Without a device there is nothing to draw fonts, GUI or frames with, and nothing to
     // release: the run goes straight to closing the window.
-    if (!device->Create(mainWindow)) {
+    const bool started = device->Create(mainWindow);
+    if (!started) {
         log->Write("Failed creating render device!\n");
     } else {
         device->InitFont();
@@ -92,6 +93,7 @@ void CEngine::Run()
         log->Write("main_thread: Failed destroying main window!\n");
 
     log->Write(".:: CEngine::Run() finished ::.\n\n\n");
+    return started;
 }
 
 } // namespace Tamrik

@@ -15,7 +15,8 @@ public:
     CEngine(const CEngine&) = delete;
     CEngine& operator=(const CEngine&) = delete;
 
-    void Run();
+    // False when the run could not start: the main window or the render device could not be created.
+    bool Run();
 
     CSystem* system = nullptr;
     CRenderDevice* device = nullptr;

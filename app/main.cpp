@@ -3,9 +3,9 @@
 
 Tamrik::CEngine g_Engine;
 
-// The command line is not read.
+// The command line is not read. A run that could not start ends with status 1, so that a
+// launcher can tell it from a quit.
 int main()
 {
-    g_Engine.Run();
-    return 0;
+    return g_Engine.Run() ? 0 : 1;
 }

@@ -119,6 +119,20 @@ TEST(Program, EndsCleanlyOnSigterm)
     ExpectCompleteRunLog(ReadFile(dir.Path() / "log.txt"));
 }
 
+TEST(Program, AFullScreenModeTheScreenLacksEndsTheProgramWithAFailureStatus)
+{
+    // The test's screen is 1280 x 1024 and has no 640 x 480 mode.
+    RunDirCopy dir("[Display]\r\nWidth = \"640\"\r\nHeight = \"480\"\r\nFullscreen = \"true\"\r\n"
+                   "Renderer = \"OpenGL\"\r\n[Game]\r\nLog = \"true\"\r\n");
+    kestrova_test::ChildProcess program;
+    ASSERT_TRUE(program.Start((kestrova_test::RunDir() / "Kestrova").string(), dir.Path().string(),
+                              {"KESTROVA_NO_MESSAGE_BOX=1"}, (dir.Path() / "stderr.txt").string()));
+    EXPECT_EQ(program.Wait(30000), 1);
+    EXPECT_EQ(ReadFile(dir.Path() / "stderr.txt"), "Error: Unable to set requested video mode.\n");
+    EXPECT_EQ(ReadFile(dir.Path() / "log.txt"),
+              std::string(START_LINES) + "main_thread: Failed creating main window!\r\n");
+}
+
 TEST(Program, WithoutSettingsSaysSoOnStandardErrorAndEndsCleanlyOnACloseRequest)
 {
     RunDirCopy dir(WINDOWED_800X600);
@@ -358,7 +372,7 @@ TEST(EngineRun, ADeviceThatCannotBeCreatedIsNotCalledAgainAndTheWindowCloses)
     device->createSucceeds = false;
     ReplaceDevice(engine, device);
 
-    engine.Run();
+    EXPECT_FALSE(engine.Run());
 
     EXPECT_EQ(calls, (std::vector<std::string>{"Create"}));
     EXPECT_FALSE(engine.gui->GetActive());
@@ -378,7 +392,8 @@ TEST(EngineRun, TerminateDuringTheFirstPassStillDrawsThatFrameThenTearsDownInOrd
     device->destroySucceeds = false;
     ReplaceDevice(engine, device);
 
-    engine.Run();
+    // A quit asked for while running, even with a failed tear-down, is a normal end.
+    EXPECT_TRUE(engine.Run());
 
     EXPECT_EQ(calls, (std::vector<std::string>{"Create", "CreateTextFont", "LoadGUITextures",
                                                "BeginFrame", "Set2DMode", "DrawSplash",

@@ -112,7 +112,7 @@ TEST(EngineRun, AWindowThatCannotBeOpenedEndsTheRunAfterTheFailureLine)
     delete engine.system->log;
     engine.system->log = log;
 
-    engine.Run();
+    EXPECT_FALSE(engine.Run());
 
     EXPECT_EQ(ReadFile("log.txt"), ".:: CEngine::Run() started ::.\r\n"
                                    "main_thread: Creating main window...\r\n"
@@ -122,7 +122,7 @@ TEST(EngineRun, AWindowThatCannotBeOpenedEndsTheRunAfterTheFailureLine)
 }
 
 // SDL would fall back to a driver that shows nothing; the viewer must not.
-TEST(Program, WithoutADisplayReportsTheWindowOnStandardErrorAndEnds)
+TEST(Program, WithoutADisplayReportsTheWindowOnStandardErrorAndEndsWithAFailureStatus)
 {
     kestrova_test::ScratchDir scratch;
     WriteFile("Settings.ini", "[Display]\r\nWidth = \"800\"\r\nHeight = \"600\"\r\n"
@@ -133,7 +133,7 @@ TEST(Program, WithoutADisplayReportsTheWindowOnStandardErrorAndEnds)
         scratch.Path().string() + "' timeout -s KILL 30 '" + (kestrova_test::RunDir() / "Kestrova").string() + "' 2>stderr.txt";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(ReadFile("stderr.txt"), "Error: Unable to create window.\n");
     EXPECT_EQ(ReadFile("log.txt"), ".:: CEngine::Run() started ::.\r\n"
                                    "main_thread: Creating main window...\r\n"
