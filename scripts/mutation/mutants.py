@@ -409,3 +409,26 @@ OWN += [
     ("C13", "core/ini_file.cpp", "        if (total > MAX_INI_FILE_BYTES) {",
      "        if (false) {", ["core_tests"]),
 ]
+
+# The first radio button of a group unchecked by the next, the replace path's folder flushed after
+# the rename, and a viewer that could not start ending with a failure status.
+OWN += [
+    ("W59", "gui/radio_button.cpp", "if (parent->checkedIndex >= 0) {", "if (parent->checkedIndex > 0) {",
+     ["gui_tests"]),
+    ("M13", "manager/settings_writer.cpp",
+     "    close(fd);\n    if (rename(temporary.c_str(), target.c_str()) != 0) {\n        error = errno;\n"
+     "        unlink(temporary.c_str());\n"
+     "        // A sticky folder or a file mounted on its own: the file may still be written.\n"
+     "        if (error == EPERM || error == EACCES || error == EBUSY)\n"
+     "            return WriteInPlace(path, target, text, deadline, oldSettingsLost);\n"
+     "        return Fail(path, \"cannot rename the new file over the old one\", error);\n    }\n"
+     "    FlushFolder(path, target);\n",
+     "    close(fd);\n    FlushFolder(path, target);\n    if (rename(temporary.c_str(), target.c_str()) != 0) {\n"
+     "        error = errno;\n        unlink(temporary.c_str());\n"
+     "        if (error == EPERM || error == EACCES || error == EBUSY)\n"
+     "            return WriteInPlace(path, target, text, deadline, oldSettingsLost);\n"
+     "        return Fail(path, \"cannot rename the new file over the old one\", error);\n    }\n",
+     ["manager_tests"]),
+    ("A1", "app/main.cpp", "    return g_Engine.Run() ? 0 : 1;", "    g_Engine.Run();\n    return 0;",
+     ["app_tests", "app_gltests"]),
+]

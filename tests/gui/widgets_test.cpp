@@ -82,6 +82,10 @@ TEST_F(Widgets, OneRadioButtonOfAParentStaysCheckedAndTheGroupReportsItsPosition
         <radiobutton name="b" position="40x0" visible="true"/>
         <checkbox name="x" position="60x0" visible="true"/>
         <radiobutton name="c" position="80x0" visible="true"/>
+    </radiobuttongroup>
+    <radiobuttongroup name="h" position="0x100" visible="true" size="200x20">
+        <radiobutton name="d" position="0x0" visible="true"/>
+        <radiobutton name="e" position="20x0" visible="true"/>
     </radiobuttongroup></gui>)");
     auto* g = As<CGUI::CRadioButtonGroup>("g");
     auto* a = As<CGUI::CRadioButton>("a");
@@ -106,6 +110,17 @@ TEST_F(Widgets, OneRadioButtonOfAParentStaysCheckedAndTheGroupReportsItsPosition
     EXPECT_EQ(c->texture, 18);
     ClickAt(22, 5);
     EXPECT_EQ(g->GetCheckedIndex(), 1);
+
+    // The group's first child checked, then the next.
+    auto* h = As<CGUI::CRadioButtonGroup>("h");
+    auto* d = As<CGUI::CRadioButton>("d");
+    ASSERT_TRUE(h && d);
+    ClickAt(2, 105);
+    EXPECT_EQ(h->GetCheckedIndex(), 0);
+    ClickAt(22, 105);
+    EXPECT_EQ(h->GetCheckedIndex(), 1);
+    EXPECT_FALSE(d->checked);
+    EXPECT_EQ(d->texture, 17);
 }
 
 } // namespace

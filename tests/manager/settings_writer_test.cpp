@@ -716,6 +716,9 @@ TEST(SettingsWriter, AFaultPartWayLeavesTheOldOrTheNewSettingsWholeNothingBeside
          {}, FAILED, OLD, "cannot write the new file"},
         // Flushed and named: the file holds the new text whatever close says.
         {"replaced, the close fails", false, true, {"close", 1, EIO}, {}, SAVED, NEW, ""},
+        // The folder is flushed once the new file has its name there.
+        {"replaced, killed at the folder's flush", false, true, {"fsync folder", 1, KILLED}, {},
+         KILLED_OFF, NEW, ""},
         // The file holds the new text; only its name may not outlast a power cut.
         {"replaced, the folder's flush fails", false, true, {"fsync folder", 1, EIO}, {}, SAVED, NEW,
          "saved Settings.ini, but could not flush its folder \".\""},
