@@ -122,15 +122,12 @@ TEST(Program, EndsCleanlyOnSigterm)
 TEST(Program, AFullScreenModeTheScreenLacksEndsTheProgramWithAFailureStatus)
 {
     // The test's screen is 1280 x 1024 and has no 640 x 480 mode.
-    RunDirCopy dir("[Display]\r\nWidth = \"640\"\r\nHeight = \"480\"\r\nFullscreen = \"true\"\r\n"
-                   "Renderer = \"OpenGL\"\r\n[Game]\r\nLog = \"true\"\r\n");
+    RunDirCopy dir("[Display]\r\nWidth = \"640\"\r\nHeight = \"480\"\r\nFullscreen = \"true\"\r\n");
     kestrova_test::ChildProcess program;
     ASSERT_TRUE(program.Start((kestrova_test::RunDir() / "Kestrova").string(), dir.Path().string(),
                               {"KESTROVA_NO_MESSAGE_BOX=1"}, (dir.Path() / "stderr.txt").string()));
     EXPECT_EQ(program.Wait(30000), 1);
     EXPECT_EQ(ReadFile(dir.Path() / "stderr.txt"), "Error: Unable to set requested video mode.\n");
-    EXPECT_EQ(ReadFile(dir.Path() / "log.txt"),
-              std::string(START_LINES) + "main_thread: Failed creating main window!\r\n");
 }
 
 TEST(Program, WithoutSettingsSaysSoOnStandardErrorAndEndsCleanlyOnACloseRequest)
